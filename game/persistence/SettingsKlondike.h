@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/rules/KlondikeDefines.h"
+
+// Everything about the player and the game that is not the cards. Reached
+// through the static pointer `instance`, filled on first use and never freed.
+class SettingsKlondike {
+public:
+    static SettingsKlondike* instance;
+    // Empties the pointer without destroying the object.
+    static void releaseInstance();
+
+    SettingsKlondike();
+
+    // Store and saved games (engine side, SettingsKlondikeStore.cpp).
+    void loadData();
+    void saveData();
+    void resetSettingForResumeGame();
+    void saveDataToFileByDictionaryForMoveUndo();
+    void saveDataToFileByDictionaryForCurrentCardGame();
+    void saveDataToFileByDictionaryForReplayGame();
+    void readDaTaToFileByDictionaryForMoveUndo();
+    void readDaTaToFileByDictionaryForCurrentCardGame();
+    void readDataToFileByDictionaryForReplayGame();
+
+    // Pure record operations (SettingsKlondike.cpp).
+    void resetSettingForNewDeal();
+    void setDataForWinGame();
+    bool isHaveNewBestTime() const;
+    void setNewBestTime();
+
+    int32_t gameMode = GAME_MODE_DRAW_ONE;
+    int32_t scoreMode = SCORE_MODE_STANDARD;
+    int32_t gameState = GAME_STATE_PAUSE;
+    bool isSoundOn = true;
+    bool isLeftHanded = false;
+    bool isShowTimeMove = true;
+    bool isGameResume = false;
+    int32_t cardSizeTheme = 0;
+    int32_t cardBackTheme = 1;
+    int32_t cardFaceTheme = 0;
+    int32_t bgColor = 1;
+    int32_t numOfSuit = 4;
+    int32_t currentScore = 0;
+    int32_t highTime = 99999;
+    int32_t totalScoreStandard = 0;
+    int32_t totalWinStandard = 0;
+    int32_t lastWinMove = 0;
+    int32_t lastWinTime = 0;
+    int32_t lastWinScore = 0;
+    bool isGameSaveOk = false;
+    bool isUserRatedGame = false;
+    int32_t currentMove = 0;
+    int32_t currentTime = 0;
+};
+
+// The lazy creation every user of the record performs, in one place.
+inline SettingsKlondike* settingsKlondike() {
+    if (!SettingsKlondike::instance) SettingsKlondike::instance = new SettingsKlondike();
+    return SettingsKlondike::instance;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/rules/KlondikeDefines.h"
+
+using CardList = std::vector<CardDataKlondike>;
+
+// The whole state of the game in progress: the 13 piles, the dealing order,
+// the undo history and the count of face-up cards. Knows nothing of the engine.
+class KlondikeManager {
+public:
+    static KlondikeManager* getInstance();
+    // Forgets the instance without destroying it.
+    static void releaseInstance();
+
+    KlondikeManager();
+
+    // Dealing (new deal, replay, resume).
+    void DoDealNewGame();
+    void DoDealCard(CardList cards);
+    void DoReplayGame();
+    void DoResumeGame();
+    void resetGameForNewDeal();
+    int getInDexCardDataInCollum(int pile, int cardId) const;
+
+    // Move rules: checks are total queries; do operations trust their caller
+    // but refuse safely (no change, no record) when a precondition is broken.
+    bool checkMoveCardFromTableauToTableau(int from, int to, CardDataKlondike card) const;
+    void doMoveCardFromTableToTable(int from, int to, int cardId, bool isUndo);
+    bool checkMoveCardFromTableToFoundation(int from, int to, CardDataKlondike card) const;
+    void doMoveCardFromTableToFoundation(int from, int to, int cardId, bool isUndo);
+    bool checkMoveCardFromFoundationToTable(int from, int to, CardDataKlondike card) const;
+    void doMoveCardFromFoundationToTable(int from, int to, int cardId, bool isUndo);
+    bool checkMoveCardFromFoundationToFoundation(int from, int to, CardDataKlondike card) const;
+    void doMoveCardFromFoundationToFoundation(int from, int to, int cardId, bool isUndo);
+    bool checkMoveCardFromWasteToTable(int to, CardDataKlondike card) const;
+    void doMoveCardFromWasteToTable(int to, int cardId, bool isUndo);
+    bool checkMoveCardFromWasteToFoundation(int to, CardDataKlondike card) const;
+    void doMoveCardFromWasteToFoundation(int to, int cardId, bool isUndo);
+    bool checkMoveCardFromStockToWaste(CardDataKlondike card) const;
+    void doMoveCardFromStockToWaste(CardDataKlondike card, bool isUndo);
+    void DoTurnStock();
+    bool checkListDragingCardInTableIsValidMove(int column, CardDataKlondike card) const;
+    void doUpCardLeftFromPile(int pile, int ignored);
+    void saveMoveForUndo(int fromPile, int toPile, CardDataKlondike card);
+
+    // Undo history.
+    int doUndo();
+    bool doUndoForMoveFromStockToWaste(MoveKlondike move);
+    bool doUndoForMoveFromTableauToTableau(MoveKlondike move);
+    bool doUndoForMoveFromTableauToFoundation(MoveKlondike move);
+    bool doUndoForMoveFromFoundationToTableau(MoveKlondike move);
+    bool doUndoForMoveFromWasteToTableau(MoveKlondike move);
+    bool doUndoForMoveFromWasteToFoundation(MoveKlondike move);
+    bool doUndoMoveFromFoundationToFoundation(MoveKlondike move);
+    bool doUndoTurnStock();
+
+    // Hints, automatic moves and completion.
+    int checkIsCanAutoMoveKlondike(int pile, CardDataKlondike card) const;
+    std::vector<MoveKlondike> getAllMoveForHint() const;
+    bool checkGameComplete() const;
+    bool checkGameCanAutoComplete() const;
+    void setGameWin();
+
+    // Members in the declared order of the model.
+    CardList listCardDeck;
+    CardList listFoundation1, listFoundation2, listFoundation3, listFoundation4;
+    CardList listTableau1, listTableau2, listTableau3, listTableau4, listTableau5, listTableau6, listTableau7;
+    CardList listWaste;
+    CardList listStock;
+    CardList listCardShuffle;
+    std::vector<CardList> listPile;
+    CardList listCardReplay;
+    std::vector<MoveKlondike> listMoveUndo;
+    int32_t numOfCardIsUp = 0;
+
+private:
+    static KlondikeManager* s_instance;
+};
