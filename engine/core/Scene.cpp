@@ -1,0 +1,58 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Director.h"
+#include "engine/core/RenderBackend.h"
+
+namespace engine {
+
+Scene* Scene::create() { return createAndInit<Scene>(); }
+bool Scene::init() {
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+Layer* Layer::create() { return createAndInit<Layer>(); }
+bool Layer::init() {
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+TransitionFade* TransitionFade::create(float duration, Scene* scene, Color3B color) {
+    if (!scene) return nullptr;
+    auto* t = new TransitionFade(duration, scene, color);
+    t->Scene::init();
+    t->autorelease();
+    return t;
+}
+
+void TransitionFade::onEnter() {
+    Scene::onEnter();
+    // The incoming scene starts at once, under the fade, as it would on a device.
+    if (m_in && !m_in->isRunning()) m_in->onEnter();
+    scheduleUpdate();
+}
+
+void TransitionFade::onExit() {
+    Scene::onExit();
+    unscheduleUpdate();
+}
+
+void TransitionFade::update(float dt) {
+    m_elapsed = std::min(m_duration, m_elapsed + dt);
+    if (isFinished()) Director::getInstance()->finishTransition(this);
+}
+
+void TransitionFade::draw(RenderBackend& renderer, const Transform& world, uint8_t opacity) {
+    float half = m_duration / 2;
+    bool firstHalf = m_elapsed < half && m_out;
+    Scene* shown = firstHalf ? m_out.get() : m_in.get();
+    if (shown) shown->visit(renderer, Transform(), 255);
+    float amount = half > 0 ? (firstHalf ? m_elapsed / half : 1 - (m_elapsed - half) / half) : 0;
+    auto alpha = static_cast<uint8_t>(std::clamp(amount, 0.0f, 1.0f) * 255);
+    Size s = Director::getInstance()->getWinSize();
+    renderer.fillRect(Rect(0, 0, s.width, s.height), {m_color.r, m_color.g, m_color.b, alpha});
+}
+
+}  // namespace engine
