@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -38,6 +40,11 @@ public:
 private:
     std::map<std::string, RefPtr<Texture2D>> m_textures;
 };
+
+// The key for encrypted compressed textures. Our images are plain PNG, so
+// nothing reads it back but tests; it exists because the platform asks for it.
+void setTextureDecryptionKey(const std::array<uint32_t, 4>& key);
+std::array<uint32_t, 4> getTextureDecryptionKey();
 
 // Reports a missing resource on stderr the first time it is asked for.
 void reportMissingResource(const std::string& kind, const std::string& name);

@@ -78,4 +78,17 @@ public:
 
 private:
     static KlondikeManager* s_instance;
+
+    bool acceptsOnColumn(int column, CardDataKlondike card) const;
+    bool acceptsOnFoundation(int foundation, CardDataKlondike card) const;
+    int autoTargetFromTableau(int column, CardDataKlondike card) const;
+    int autoTargetFromWaste(CardDataKlondike card) const;
+    int autoTargetFromFoundation(int foundation, CardDataKlondike card) const;
+    void addColumnHints(int column, std::vector<MoveKlondike>& hints) const;
+    void addWasteHints(std::vector<MoveKlondike>& hints) const;
+
+    void moveTopCard(int from, int to);
+    void drawTopOfStock();
+    void turnDownTopCard(int column);
+    bool reverseMove(int kind, const MoveKlondike& move);
 };

@@ -1,0 +1,108 @@
+// Moves between waste, tableau and foundations: the model changes at once,
+// the sprites fly to where the model now has them.
+#include "engine/core/Director.h"
+#include "game/persistence/SettingsKlondike.h"
+#include "game/rules/HelperKlondike.h"
+#include "game/screens/KlondikeGameScene.h"
+#include "game/table/CardSpriteKlondike.h"
+#include "game/table/KlondikeBoardLayer.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kFlight = 0.2f;
+HelperKlondike* helper() { return HelperKlondike::getInstance(); }
+}  // namespace
+
+// The dragged cards are the last entries of the target pile after the move.
+void KlondikeBoardLayer::flyDraggedCards(int to, bool raise) {
+    const size_t n = listDragCardId.size();
+    const size_t total = pile(to).size();
+    for (size_t i = 0; i < n; ++i) {
+        if (total < n) break;
+        flyCardTo(sprite(listDragCardId[i]), to, static_cast<int>(total - n + i), raise);
+    }
+}
+
+void KlondikeBoardLayer::flyCardTo(CardSpriteKlondike* card, int to, int index, bool raise) {
+    if (!card) return;
+    Vec2 p = getPositionOfCardByIndexInTableau(to, index);
+    card->setCardZOrder(index, false);
+    card->setCardPosition(p, false);
+    card->runCardActionMoveTo(0, p, raise, false);
+}
+
+void KlondikeBoardLayer::afterTableauSourceMove() {
+    touchInputEnabled = false;
+    runOnBoard(kFlight, [this] {
+        touchInputEnabled = true;
+        checkAutoComplete();
+    });
+}
+
+static void scoreAndCount(int from, int to, KlondikeGameScene* scene) {
+    helper()->PlaySoundForMoveCard(from, to);
+    helper()->countScore(from, to);
+    helper()->CountMove();
+    if (scene) scene->SetHubLayer();
+}
+
+void KlondikeBoardLayer::DoMoveCardFromWasteToTable(int to, int cardId) {
+    KlondikeManager::getInstance()->doMoveCardFromWasteToTable(to, cardId, false);
+    flyDraggedCards(to, true);
+    scoreAndCount(PILE_WASTE, to, gameScene);
+    DrawInWaste();
+}
+
+void KlondikeBoardLayer::DoMoveCardFromWasteToFoundation(int to, int cardId) {
+    KlondikeManager::getInstance()->doMoveCardFromWasteToFoundation(to, cardId, false);
+    flyDraggedCards(to, true);
+    scoreAndCount(PILE_WASTE, to, gameScene);
+    DrawInWaste();
+    runActionForNodeEffect(cardId % 4, to);
+}
+
+void KlondikeBoardLayer::DoMoveCardFromTableauToTableau(int from, int to, int cardId) {
+    KlondikeManager::getInstance()->doMoveCardFromTableToTable(from, to, cardId, false);
+    flyDraggedCards(to, false);
+    scoreAndCount(from, to, gameScene);
+    DoUpCardLeftFromPile(from, to);
+    afterTableauSourceMove();
+}
+
+void KlondikeBoardLayer::DoMoveCardFromTableToFoundation(int from, int to, int cardId) {
+    KlondikeManager::getInstance()->doMoveCardFromTableToFoundation(from, to, cardId, false);
+    flyDraggedCards(to, false);
+    scoreAndCount(from, to, gameScene);
+    DoUpCardLeftFromPile(from, to);
+    afterTableauSourceMove();
+    runActionForNodeEffect(cardId % 4, to);
+}
+
+void KlondikeBoardLayer::DoMoveCardFromFoundationToTable(int from, int to, int cardId) {
+    KlondikeManager::getInstance()->doMoveCardFromFoundationToTable(from, to, cardId, false);
+    flyDraggedCards(to, false);
+    scoreAndCount(from, to, gameScene);
+}
+
+void KlondikeBoardLayer::DoMoveCardFromFoundationToFoundation(int from, int to, int cardId) {
+    KlondikeManager::getInstance()->doMoveCardFromFoundationToFoundation(from, to, cardId, false);
+    flyDraggedCards(to, false);
+    helper()->PlaySoundForMoveCard(from, to);
+    helper()->CountMove();
+    if (gameScene) gameScene->SetHubLayer();
+    runActionForNodeEffect(cardId % 4, to);
+}
+
+void KlondikeBoardLayer::DoUpCardLeftFromPile(int from, int to) {
+    if (!isTableauPile(from)) return;
+    KlondikeManager::getInstance()->doUpCardLeftFromPile(from, to);
+    const CardList& column = pile(from);
+    if (column.empty()) return;
+    CardSpriteKlondike* top = sprite(column.back().cardId);
+    if (!top || top->isFaceUp) return;
+    top->flipActionIsUp(0);
+    top->isFaceUp = true;
+    helper()->countScoreForDoUpCardLeftFromPile(false);
+    if (gameScene) gameScene->SetHubLayer();
+}

@@ -1,0 +1,272 @@
+// The player's hand on the table: picking, dragging, dropping and tapping.
+#include <cmath>
+
+#include "engine/core/Director.h"
+#include "game/bridge/SoundHelper.h"
+#include "game/persistence/SettingsKlondike.h"
+#include "game/screens/KlondikeGameScene.h"
+#include "game/table/CardSpriteKlondike.h"
+#include "game/table/KlondikeBoardLayer.h"
+#include "game/table/UIManagerKlondike.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kDragStep = 0.4f;
+constexpr float kTapZone = 0.25f;
+constexpr float kRefusedTouchBlock = 0.21f;
+}  // namespace
+
+bool KlondikeBoardLayer::insidePile(int p, Vec2 at, bool boundsIncluded) const {
+    Vec2 c = uiManagerKlondike()->pilePositions[static_cast<size_t>(p)];
+    float hw = cardSize.width / 2, hh = cardSize.height / 2;
+    if (boundsIncluded) return at.x >= c.x - hw && at.x <= c.x + hw && at.y >= c.y - hh && at.y <= c.y + hh;
+    return at.x > c.x - hw && at.x < c.x + hw && at.y > c.y - hh && at.y < c.y + hh;
+}
+
+// Anywhere down a column: its x band, and below the top of its first card.
+bool KlondikeBoardLayer::columnDropTest(int p, Vec2 cardAt) const {
+    Vec2 c = uiManagerKlondike()->pilePositions[static_cast<size_t>(p)];
+    return cardAt.x > c.x - cardSize.width / 2 && cardAt.x < c.x + cardSize.width / 2 &&
+           cardAt.y < c.y + cardSize.height / 2;
+}
+
+bool KlondikeBoardLayer::foundationDropTest(int p, Vec2 cardAt) const { return insidePile(p, cardAt, false); }
+
+bool KlondikeBoardLayer::onTouchBegan(Touch* touch, Event*) {
+    if (!isVisible() || !touchInputEnabled) return false;
+    SettingsKlondike* s = settingsKlondike();
+    if (s->gameState == GAME_STATE_WIN) {
+        if (gameScene) gameScene->updateShowHideMenu();
+        return false;
+    }
+    if (s->gameState != GAME_STATE_PLAYING) return false;
+    if (hintRunning()) cancelHint();
+
+    Vec2 p = convertToNodeSpace(touch->getLocation());
+    touchBeganPoint = p;
+    touchState = TOUCH_STATE_TAP;
+    selectedCardId = selectedPile = -1;
+    listDragCardId.clear();
+    KlondikeManager* model = KlondikeManager::getInstance();
+
+    if (insidePile(PILE_STOCK, p, false)) {
+        const CardList& stock = pile(PILE_STOCK);
+        if (stock.empty()) {
+            DoTurnStock();
+            return true;
+        }
+        if (s->gameMode == GAME_MODE_DRAW_ONE) {
+            selectedPile = PILE_STOCK;
+            selectedCardId = stock.back().cardId;
+        } else if (s->gameMode == GAME_MODE_DRAW_THREE) {
+            selectedPile = PILE_STOCK;
+            selectedCardId = stock.size() >= 3 ? stock[stock.size() - 3].cardId : stock.back().cardId;
+        }
+        return true;
+    }
+
+    const CardList& waste = pile(PILE_WASTE);
+    if (!waste.empty() && waste.front().isUp) {
+        CardSpriteKlondike* top = sprite(waste.front().cardId);
+        if (top && top->isContainPoint(p)) {
+            selectedCardId = waste.front().cardId;
+            selectedPile = PILE_WASTE;
+            listDragCardId.push_back(selectedCardId);
+            return true;
+        }
+    }
+
+    for (int f = PILE_FOUNDATION_FIRST; f <= PILE_FOUNDATION_LAST; ++f) {
+        const CardList& foundation = pile(f);
+        if (foundation.empty() || !foundation.front().isUp) continue;
+        CardSpriteKlondike* lowest = sprite(foundation.front().cardId);
+        if (!lowest || !lowest->isContainPoint(p)) continue;
+        selectedCardId = foundation.back().cardId;
+        selectedPile = f;
+        listDragCardId.push_back(selectedCardId);
+        return true;
+    }
+
+    for (int c = PILE_TABLEAU_FIRST; c <= PILE_TABLEAU_LAST; ++c) {
+        const CardList& column = pile(c);
+        for (size_t k = column.size(); k-- > 0;) {
+            const CardDataKlondike& card = column[k];
+            CardSpriteKlondike* cs = sprite(card.cardId);
+            if (!card.isUp || !cs || !cs->isContainPoint(p)) continue;
+            selectedPile = c;
+            selectedCardId = card.cardId;
+            if (!model->checkListDragingCardInTableIsValidMove(c, {card.cardId, true})) continue;
+            for (size_t j = k; j < column.size(); ++j) {
+                listDragCardId.push_back(column[j].cardId);
+                CardSpriteKlondike* moving = sprite(column[j].cardId);
+                // A card still flying snaps home before it follows the finger.
+                if (moving && moving->getNumberOfRunningActions() > 0) {
+                    moving->stopAllActions();
+                    moving->ResetPropertyOfCard();
+                }
+            }
+            return true;
+        }
+    }
+
+    if (gameScene) gameScene->updateShowHideMenu();
+    selectedCardId = selectedPile = -1;
+    touchBeganPoint = Vec2();
+    return false;
+}
+
+void KlondikeBoardLayer::onTouchMoved(Touch* touch, Event*) {
+    if (selectedCardId == -1) {
+        touchState = TOUCH_STATE_NONE;
+        return;
+    }
+    Vec2 p = convertToNodeSpace(touch->getLocation());
+    float zone = uiManagerKlondike()->getCardSize().width * kTapZone;
+    if (std::fabs(p.x - touchBeganPoint.x) <= zone && std::fabs(p.y - touchBeganPoint.y) <= zone) {
+        touchState = TOUCH_STATE_TAP;
+        return;
+    }
+    touchState = TOUCH_STATE_DRAG;
+    Vec2 previous;
+    for (size_t i = 0; i < listDragCardId.size(); ++i) {
+        CardSpriteKlondike* card = sprite(listDragCardId[i]);
+        if (!card) continue;
+        Vec2 at = i == 0 ? card->getPosition() + touch->getDelta()
+                         : Vec2(previous.x, previous.y - kDragStep * cardSize.height);
+        card->setPosition(at);
+        card->setLocalZOrder(100 + static_cast<int>(i));
+        card->setScale(1.1f);
+        previous = at;
+    }
+}
+
+void KlondikeBoardLayer::onTouchEnded(Touch* touch, Event*) {
+    if (selectedCardId == -1 || selectedPile == -1) return;
+    Vec2 p = convertToNodeSpace(touch->getLocation());
+
+    if (selectedPile == PILE_STOCK) {
+        const CardList& stock = pile(PILE_STOCK);
+        if (!insidePile(PILE_STOCK, p, true) || stock.empty()) return;
+        int mode = settingsKlondike()->gameMode;
+        if (mode == GAME_MODE_DRAW_ONE) {
+            selectedCardId = stock.back().cardId;
+            DoMoveCardFromStockToWaste(selectedCardId);
+        } else if (mode == GAME_MODE_DRAW_THREE) {
+            DoMoveCardFromStockToWaste(stock.size() >= 3 ? stock[stock.size() - 3].cardId : stock.front().cardId);
+        }
+        return;
+    }
+
+    CardSpriteKlondike* card = sprite(selectedCardId);
+    if (card && tryDrop(card->getPosition(), card->isFaceUp)) return;
+    if (checkCardIsCanAutoMove(p, selectedPile)) return;
+    putDraggedCardsBack();
+}
+
+// The first pile, in the order of the source's candidates, that takes the
+// cards where the drag left them.
+bool KlondikeBoardLayer::tryDrop(Vec2 at, bool faceUp) {
+    KlondikeManager* model = KlondikeManager::getInstance();
+    const int from = selectedPile;
+    const int id = selectedCardId;
+    const CardDataKlondike card{id, faceUp};
+    const bool single = listDragCardId.size() == 1;
+
+    if (from == PILE_WASTE) {
+        for (int t = PILE_TABLEAU_FIRST; t <= PILE_FOUNDATION_LAST; ++t) {
+            if (!columnDropTest(t, at)) continue;
+            if (isTableauPile(t) && model->checkMoveCardFromWasteToTable(t, card)) {
+                DoMoveCardFromWasteToTable(t, id);
+                return true;
+            }
+            if (isFoundationPile(t) && model->checkMoveCardFromWasteToFoundation(t, card)) {
+                DoMoveCardFromWasteToFoundation(t, id);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (isTableauPile(from)) {
+        for (int t = PILE_TABLEAU_FIRST; t <= PILE_TABLEAU_LAST; ++t)
+            if (columnDropTest(t, at) && model->checkMoveCardFromTableauToTableau(from, t, card)) {
+                DoMoveCardFromTableauToTableau(from, t, id);
+                return true;
+            }
+        if (!single) return false;
+        for (int t = PILE_FOUNDATION_FIRST; t <= PILE_FOUNDATION_LAST; ++t)
+            if (foundationDropTest(t, at) && model->checkMoveCardFromTableToFoundation(from, t, card)) {
+                DoMoveCardFromTableToFoundation(from, t, id);
+                return true;
+            }
+        return false;
+    }
+    if (isFoundationPile(from)) {
+        for (int t = PILE_TABLEAU_FIRST; t <= PILE_TABLEAU_LAST; ++t)
+            if (columnDropTest(t, at) && model->checkMoveCardFromFoundationToTable(from, t, card)) {
+                DoMoveCardFromFoundationToTable(from, t, id);
+                return true;
+            }
+        if (!single) return false;
+        for (int t = PILE_FOUNDATION_FIRST; t <= PILE_FOUNDATION_LAST; ++t)
+            if (foundationDropTest(t, at) && model->checkMoveCardFromFoundationToFoundation(from, t, card)) {
+                DoMoveCardFromFoundationToFoundation(from, t, id);
+                return true;
+            }
+    }
+    return false;
+}
+
+void KlondikeBoardLayer::putDraggedCardsBack() {
+    touchBeganPoint = Vec2();
+    for (int id : listDragCardId) {
+        CardSpriteKlondike* card = sprite(id);
+        if (!card) continue;
+        card->setCardZOrder(card->getCardZOrder(), true);
+        card->runCardActionMoveTo(0, card->getCardPosition(), false, false);
+        card->setScale(1.0f);
+    }
+    if (!listDragCardId.empty()) {
+        touchInputEnabled = false;
+        runOnBoard(kRefusedTouchBlock, [this] { touchInputEnabled = true; });
+    }
+    selectedCardId = selectedPile = -1;
+    listDragCardId.clear();
+}
+
+bool KlondikeBoardLayer::checkCardIsCanAutoMove(Vec2 point, int fromPile) {
+    if (listDragCardId.empty()) return true;
+    CardSpriteKlondike* first = sprite(listDragCardId.front());
+    if (!first) return true;
+    Vec2 home = first->getCardPosition();
+    if (touchState != TOUCH_STATE_TAP) return false;
+    float hw = cardSize.width / 2, hh = cardSize.height / 2;
+    bool inside = point.x > home.x - hw && point.x < home.x + hw && point.y > home.y - hh && point.y < home.y + hh;
+    if (!inside || fromPile < 0) return true;
+
+    int target = KlondikeManager::getInstance()->checkIsCanAutoMoveKlondike(fromPile, {listDragCardId.front(), true});
+    if (target == -1) {
+        SoundHelper::getInstance()->playEffect("sounds/button_click.mp3");
+        for (int id : listDragCardId) {
+            CardSpriteKlondike* card = sprite(id);
+            if (!card) continue;
+            Vec2 at = card->getCardPosition();
+            card->setPosition(at);
+            card->runCardActionVibrate({at.x - 0.1f * cardSize.width, at.y}, {at.x + 0.1f * cardSize.width, at.y}, 1);
+        }
+        return false;
+    }
+
+    const int firstId = listDragCardId.front();
+    if (isTableauPile(fromPile)) {
+        if (isTableauPile(target)) DoMoveCardFromTableauToTableau(fromPile, target, firstId);
+        else if (isFoundationPile(target)) DoMoveCardFromTableToFoundation(fromPile, target, selectedCardId);
+    } else if (fromPile == PILE_WASTE) {
+        if (isTableauPile(target)) DoMoveCardFromWasteToTable(target, selectedCardId);
+        else if (isFoundationPile(target)) DoMoveCardFromWasteToFoundation(target, selectedCardId);
+    } else if (isFoundationPile(fromPile)) {
+        if (isTableauPile(target)) DoMoveCardFromFoundationToTable(fromPile, target, firstId);
+        else if (isFoundationPile(target)) DoMoveCardFromFoundationToFoundation(fromPile, target, selectedCardId);
+    }
+    return true;
+}

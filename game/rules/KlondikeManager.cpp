@@ -1,0 +1,561 @@
+#include "game/rules/KlondikeManager.h"
+
+#include <algorithm>
+#include <bitset>
+#include <chrono>
+#include <cstddef>
+#include <random>
+#include <utility>
+
+#include "game/persistence/SettingsKlondike.h"
+#include "game/rules/HelperKlondike.h"
+
+KlondikeManager* KlondikeManager::s_instance = nullptr;
+
+namespace {
+
+constexpr int VALUE_ACE = 0;
+constexpr int VALUE_KING = 12;
+constexpr int DRAW_THREE_COUNT = 3;
+
+const HelperKlondike& cards() {
+    static const HelperKlondike* helper = HelperKlondike::getInstance();
+    return *helper;
+}
+
+int valueOf(int id) {
+    return cards().getValueFromCardId(id);
+}
+int suitOf(int id) {
+    return cards().getTypeFromCardId(id);
+}
+int colorOf(int id) {
+    return cards().getColorFromCardId(id);
+}
+
+bool isPile(int pile) {
+    return pile >= 0 && pile < NUM_PILES;
+}
+
+bool fitsOnColumnCard(CardDataKlondike card, CardDataKlondike below) {
+    return colorOf(below.cardId) != colorOf(card.cardId) && valueOf(below.cardId) == valueOf(card.cardId) + 1;
+}
+
+bool fitsOnFoundationCard(CardDataKlondike card, CardDataKlondike below) {
+    return suitOf(below.cardId) == suitOf(card.cardId) && valueOf(below.cardId) == valueOf(card.cardId) - 1;
+}
+
+int indexOfCard(const CardList& pile, int cardId) {
+    for (std::size_t i = 0; i < pile.size(); ++i) {
+        if (pile[i].cardId == cardId) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Every pile but the waste keeps its top card last.
+bool hasOnTop(const CardList& pile, int cardId) {
+    return !pile.empty() && pile.back().cardId == cardId;
+}
+bool wasteHasOnTop(const CardList& waste, int cardId) {
+    return !waste.empty() && waste.front().cardId == cardId;
+}
+
+// A deal of anything but the 52 distinct ids would break the model for the
+// rest of the game, so it is refused before any pile is touched.
+bool isFullDeck(const CardList& deck) {
+    if (deck.size() != static_cast<std::size_t>(NUM_CARDS)) return false;
+    std::bitset<NUM_CARDS> seen;
+    for (const CardDataKlondike& card : deck) {
+        if (card.cardId < 0 || card.cardId >= NUM_CARDS || seen.test(card.cardId)) return false;
+        seen.set(card.cardId);
+    }
+    return true;
+}
+
+// The no-exceptions rule holds for our code; a device that cannot be opened
+// must still give a game rather than end the app.
+std::uint32_t readSeed() {
+    try {
+        std::random_device device("/dev/urandom");
+        return static_cast<std::uint32_t>(device());
+    } catch (...) {
+        return static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+}
+
+// Written out rather than std::shuffle, whose algorithm the library leaves
+// open: the order a seed gives must be the same on every platform.
+void shuffleCards(CardList& deck) {
+    std::mt19937 generator(readSeed());
+    const int count = static_cast<int>(deck.size());
+    for (int k = 0; k + 1 < count; ++k) {
+        std::uniform_int_distribution<int> distance(0, count - 1 - k);
+        const int j = distance(generator);
+        if (j != 0) std::swap(deck[k], deck[k + j]);
+    }
+}
+
+int moveKindOf(int from, int to) {
+    if (isTableauPile(from) && isTableauPile(to)) return MOVE_TABLEAU_TO_TABLEAU;
+    if (isTableauPile(from) && isFoundationPile(to)) return MOVE_TABLEAU_TO_FOUNDATION;
+    if (isFoundationPile(from) && isTableauPile(to)) return MOVE_FOUNDATION_TO_TABLEAU;
+    if (from == PILE_WASTE && isTableauPile(to)) return MOVE_WASTE_TO_TABLEAU;
+    if (from == PILE_WASTE && isFoundationPile(to)) return MOVE_WASTE_TO_FOUNDATION;
+    if (from == PILE_STOCK && to == PILE_WASTE) return MOVE_STOCK_TO_WASTE;
+    if (from == PILE_WASTE && to == PILE_STOCK) return MOVE_TURN_STOCK;
+    if (isFoundationPile(from) && isFoundationPile(to)) return MOVE_FOUNDATION_TO_FOUNDATION;
+    return MOVE_NONE;
+}
+
+bool isDrawMode(int mode) {
+    return mode == GAME_MODE_DRAW_ONE || mode == GAME_MODE_DRAW_THREE;
+}
+
+bool isKindOf(const MoveKlondike& move, int kind) {
+    return moveKindOf(move.fromPile, move.toPile) == kind;
+}
+
+// A column move is only worth a hint when it uncovers a face-down card or
+// frees a column for a King; a King already heading a column gains nothing.
+bool columnMoveHelps(const CardList& column, std::size_t index) {
+    if (index == 0) return valueOf(column[0].cardId) != VALUE_KING;
+    return !column[index - 1].isUp;
+}
+
+}  // namespace
+
+KlondikeManager* KlondikeManager::getInstance() {
+    if (!s_instance) s_instance = new KlondikeManager();
+    return s_instance;
+}
+
+void KlondikeManager::releaseInstance() {
+    s_instance = nullptr;
+}
+
+KlondikeManager::KlondikeManager() {
+    for (int id = 0; id < NUM_CARDS; ++id) listCardDeck.push_back({id, true});
+    listPile = {listTableau1,    listTableau2, listTableau3,    listTableau4,    listTableau5,
+                listTableau6,    listTableau7, listFoundation1, listFoundation2, listFoundation3,
+                listFoundation4, listWaste,    listStock};
+}
+
+void KlondikeManager::DoDealNewGame() {
+    listMoveUndo.clear();
+    listCardReplay.clear();
+    numOfCardIsUp = 0;
+    listCardShuffle.clear();
+    listCardShuffle.insert(listCardShuffle.end(), listCardDeck.begin(), listCardDeck.end());
+    shuffleCards(listCardShuffle);
+    DoDealCard(listCardShuffle);
+}
+
+void KlondikeManager::DoDealCard(CardList deck) {
+    if (!isFullDeck(deck)) return;
+    listCardReplay = deck;
+    listPile.resize(NUM_PILES);
+    for (CardList& pile : listPile) pile.clear();
+
+    std::size_t next = 0;
+    for (int column = PILE_TABLEAU_FIRST; column <= PILE_TABLEAU_LAST; ++column) {
+        for (int k = 0; k < column; ++k) listPile[column].push_back({deck[next++].cardId, false});
+        listPile[column].push_back({deck[next++].cardId, true});
+        ++numOfCardIsUp;
+    }
+    while (next < deck.size()) listPile[PILE_STOCK].push_back({deck[next++].cardId, false});
+    deck.clear();
+}
+
+void KlondikeManager::DoReplayGame() {
+    // Without a full dealing order there is nothing to replay; keep the table.
+    if (!isFullDeck(listCardReplay)) return;
+    listMoveUndo.clear();
+    listCardShuffle.clear();
+    numOfCardIsUp = 0;
+    DoDealCard(listCardReplay);
+}
+
+// A saved game is rebuilt by the settings loader before the board exists.
+void KlondikeManager::DoResumeGame() {}
+
+void KlondikeManager::resetGameForNewDeal() {
+    numOfCardIsUp = 0;
+}
+
+int KlondikeManager::getInDexCardDataInCollum(int pile, int cardId) const {
+    if (!isPile(pile)) return -1;
+    return indexOfCard(listPile[pile], cardId);
+}
+
+bool KlondikeManager::acceptsOnColumn(int column, CardDataKlondike card) const {
+    if (!isTableauPile(column) || !card.isUp) return false;
+    const CardList& target = listPile[column];
+    // A lone face-down card is not asked: the column rule only looks deeper.
+    if (target.size() >= 2 && !target.back().isUp) return false;
+    if (target.empty()) return valueOf(card.cardId) == VALUE_KING;
+    return fitsOnColumnCard(card, target.back());
+}
+
+bool KlondikeManager::acceptsOnFoundation(int foundation, CardDataKlondike card) const {
+    if (!isFoundationPile(foundation)) return false;
+    const CardList& target = listPile[foundation];
+    if (target.empty()) return valueOf(card.cardId) == VALUE_ACE;
+    return fitsOnFoundationCard(card, target.back());
+}
+
+bool KlondikeManager::checkMoveCardFromTableauToTableau(int from, int to, CardDataKlondike card) const {
+    return from != to && acceptsOnColumn(to, card);
+}
+
+bool KlondikeManager::checkMoveCardFromFoundationToTable(int from, int to, CardDataKlondike card) const {
+    return from != to && acceptsOnColumn(to, card);
+}
+
+bool KlondikeManager::checkMoveCardFromWasteToTable(int to, CardDataKlondike card) const {
+    return acceptsOnColumn(to, card);
+}
+
+bool KlondikeManager::checkMoveCardFromTableToFoundation(int from, int to, CardDataKlondike card) const {
+    if (from == to || !card.isUp || !isTableauPile(from)) return false;
+    // Only a column's top card may go up, never a run.
+    return hasOnTop(listPile[from], card.cardId) && acceptsOnFoundation(to, card);
+}
+
+bool KlondikeManager::checkMoveCardFromWasteToFoundation(int to, CardDataKlondike card) const {
+    return card.isUp && acceptsOnFoundation(to, card);
+}
+
+bool KlondikeManager::checkMoveCardFromFoundationToFoundation(int from, int to, CardDataKlondike card) const {
+    return from != to && card.isUp && isFoundationPile(to) && listPile[to].empty() && valueOf(card.cardId) == VALUE_ACE;
+}
+
+bool KlondikeManager::checkMoveCardFromStockToWaste(CardDataKlondike card) const {
+    return true;
+}
+
+bool KlondikeManager::checkListDragingCardInTableIsValidMove(int column, CardDataKlondike card) const {
+    if (!isPile(column)) return true;
+    const CardList& pile = listPile[column];
+    // Unsigned on purpose: an absent card (-1) and an empty column both count
+    // as lying at or past the top, where any pick-up is allowed.
+    const std::size_t start = static_cast<std::size_t>(indexOfCard(pile, card.cardId));
+    if (start >= pile.size() - 1) return true;
+    for (std::size_t i = start; i + 1 < pile.size(); ++i) {
+        if (!fitsOnColumnCard(pile[i + 1], pile[i])) return false;
+    }
+    return true;
+}
+
+void KlondikeManager::moveTopCard(int from, int to) {
+    listPile[to].push_back(listPile[from].back());
+    listPile[from].pop_back();
+}
+
+void KlondikeManager::doMoveCardFromTableToTable(int from, int to, int cardId, bool isUndo) {
+    if (!isTableauPile(from) || !isTableauPile(to) || from == to) return;
+    CardList& source = listPile[from];
+    const int start = indexOfCard(source, cardId);
+    if (start < 0) return;
+    CardList& target = listPile[to];
+    target.insert(target.end(), source.begin() + start, source.end());
+    source.erase(source.begin() + start, source.end());
+    if (!isUndo) saveMoveForUndo(from, to, {cardId, true});
+}
+
+void KlondikeManager::doMoveCardFromTableToFoundation(int from, int to, int cardId, bool isUndo) {
+    if (!isTableauPile(from) || !isFoundationPile(to) || !hasOnTop(listPile[from], cardId)) return;
+    moveTopCard(from, to);
+    if (!isUndo) saveMoveForUndo(from, to, {cardId, true});
+}
+
+void KlondikeManager::doMoveCardFromFoundationToTable(int from, int to, int cardId, bool isUndo) {
+    if (!isFoundationPile(from) || !isTableauPile(to) || !hasOnTop(listPile[from], cardId)) return;
+    moveTopCard(from, to);
+    if (!isUndo) saveMoveForUndo(from, to, {cardId, true});
+}
+
+void KlondikeManager::doMoveCardFromFoundationToFoundation(int from, int to, int cardId, bool isUndo) {
+    if (!isFoundationPile(from) || !isFoundationPile(to) || from == to || !hasOnTop(listPile[from], cardId)) return;
+    moveTopCard(from, to);
+    if (!isUndo) saveMoveForUndo(from, to, {cardId, true});
+}
+
+void KlondikeManager::doMoveCardFromWasteToTable(int to, int cardId, bool isUndo) {
+    CardList& waste = listPile[PILE_WASTE];
+    if (!isTableauPile(to) || !wasteHasOnTop(waste, cardId)) return;
+    listPile[to].push_back(waste.front());
+    waste.erase(waste.begin());
+    ++numOfCardIsUp;
+    if (!isUndo) saveMoveForUndo(PILE_WASTE, to, {cardId, true});
+}
+
+void KlondikeManager::doMoveCardFromWasteToFoundation(int to, int cardId, bool isUndo) {
+    CardList& waste = listPile[PILE_WASTE];
+    if (!isFoundationPile(to) || !wasteHasOnTop(waste, cardId)) return;
+    listPile[to].push_back(waste.front());
+    waste.erase(waste.begin());
+    ++numOfCardIsUp;
+    if (!isUndo) saveMoveForUndo(PILE_WASTE, to, {cardId, true});
+}
+
+void KlondikeManager::drawTopOfStock() {
+    CardList& stock = listPile[PILE_STOCK];
+    CardDataKlondike card = stock.back();
+    stock.pop_back();
+    card.isUp = true;
+    CardList& waste = listPile[PILE_WASTE];
+    waste.insert(waste.begin(), card);
+}
+
+void KlondikeManager::doMoveCardFromStockToWaste(CardDataKlondike card, bool isUndo) {
+    const CardList& stock = listPile[PILE_STOCK];
+    if (isUndo || stock.empty()) return;
+    switch (settingsKlondike()->gameMode) {
+        case GAME_MODE_DRAW_ONE:
+            // The record names the argument; a card other than the top would
+            // leave a record that its undo could not find at the waste's top.
+            if (stock.back().cardId != card.cardId) return;
+            drawTopOfStock();
+            saveMoveForUndo(PILE_STOCK, PILE_WASTE, card);
+            break;
+        case GAME_MODE_DRAW_THREE: {
+            // The record names the first card taken, which ends up deepest in
+            // the waste; undoing returns every card down to it.
+            saveMoveForUndo(PILE_STOCK, PILE_WASTE, stock.back());
+            const std::size_t count = std::min<std::size_t>(DRAW_THREE_COUNT, stock.size());
+            for (std::size_t i = 0; i < count; ++i) drawTopOfStock();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void KlondikeManager::DoTurnStock() {
+    CardList& waste = listPile[PILE_WASTE];
+    CardList& stock = listPile[PILE_STOCK];
+    // Turning onto a stock that still holds cards could not be undone exactly.
+    if (waste.empty() || !stock.empty()) return;
+    for (CardDataKlondike card : waste) {
+        card.isUp = false;
+        stock.push_back(card);
+    }
+    saveMoveForUndo(PILE_WASTE, PILE_STOCK, waste.front());
+    waste.clear();
+}
+
+void KlondikeManager::doUpCardLeftFromPile(int pile, int ignored) {
+    if (!isTableauPile(pile)) return;
+    CardList& column = listPile[pile];
+    if (column.empty() || column.back().isUp) return;
+    column.back().isUp = true;
+    ++numOfCardIsUp;
+}
+
+void KlondikeManager::saveMoveForUndo(int fromPile, int toPile, CardDataKlondike card) {
+    bool isUpLast = false;
+    if (isTableauPile(fromPile)) {
+        const CardList& column = listPile[fromPile];
+        isUpLast = column.empty() || column.back().isUp;
+    }
+    listMoveUndo.push_back({fromPile, toPile, card, isUpLast});
+}
+
+int KlondikeManager::doUndo() {
+    if (listMoveUndo.empty()) return MOVE_NONE;
+    const MoveKlondike move = listMoveUndo.back();
+    const int kind = moveKindOf(move.fromPile, move.toPile);
+    return reverseMove(kind, move) ? kind : MOVE_NONE;
+}
+
+bool KlondikeManager::reverseMove(int kind, const MoveKlondike& move) {
+    switch (kind) {
+        case MOVE_TABLEAU_TO_TABLEAU:
+            return doUndoForMoveFromTableauToTableau(move);
+        case MOVE_TABLEAU_TO_FOUNDATION:
+            return doUndoForMoveFromTableauToFoundation(move);
+        case MOVE_FOUNDATION_TO_TABLEAU:
+            return doUndoForMoveFromFoundationToTableau(move);
+        case MOVE_WASTE_TO_TABLEAU:
+            return doUndoForMoveFromWasteToTableau(move);
+        case MOVE_WASTE_TO_FOUNDATION:
+            return doUndoForMoveFromWasteToFoundation(move);
+        case MOVE_FOUNDATION_TO_FOUNDATION:
+            return doUndoMoveFromFoundationToFoundation(move);
+        // The caller flies the drawn cards back from the waste first and then
+        // reverses the draw itself; it can only do so if they are still there
+        // and the draw mode is one that reversal knows.
+        case MOVE_STOCK_TO_WASTE:
+            return isDrawMode(settingsKlondike()->gameMode) && indexOfCard(listPile[PILE_WASTE], move.card.cardId) >= 0;
+        case MOVE_TURN_STOCK:
+            return !listPile[PILE_STOCK].empty() && listPile[PILE_STOCK].front().cardId == move.card.cardId &&
+                   doUndoTurnStock();
+        default:
+            return false;
+    }
+}
+
+// Only a card the move really turned up is turned down, so that the count of
+// face-up cards stays true even for a move whose turn-up never happened.
+void KlondikeManager::turnDownTopCard(int column) {
+    CardList& pile = listPile[column];
+    if (pile.empty() || !pile.back().isUp) return;
+    pile.back().isUp = false;
+    --numOfCardIsUp;
+}
+
+bool KlondikeManager::doUndoForMoveFromTableauToTableau(MoveKlondike move) {
+    if (!isKindOf(move, MOVE_TABLEAU_TO_TABLEAU) || move.fromPile == move.toPile) return false;
+    if (indexOfCard(listPile[move.toPile], move.card.cardId) < 0) return false;
+    // Turned down first, so that the returning run rests on it as before.
+    if (!move.isUpLast) turnDownTopCard(move.fromPile);
+    doMoveCardFromTableToTable(move.toPile, move.fromPile, move.card.cardId, true);
+    return true;
+}
+
+bool KlondikeManager::doUndoForMoveFromTableauToFoundation(MoveKlondike move) {
+    if (!isKindOf(move, MOVE_TABLEAU_TO_FOUNDATION) || !hasOnTop(listPile[move.toPile], move.card.cardId)) return false;
+    if (!move.isUpLast) turnDownTopCard(move.fromPile);
+    moveTopCard(move.toPile, move.fromPile);
+    return true;
+}
+
+bool KlondikeManager::doUndoForMoveFromFoundationToTableau(MoveKlondike move) {
+    if (!isKindOf(move, MOVE_FOUNDATION_TO_TABLEAU) || !hasOnTop(listPile[move.toPile], move.card.cardId)) return false;
+    moveTopCard(move.toPile, move.fromPile);
+    return true;
+}
+
+bool KlondikeManager::doUndoForMoveFromWasteToTableau(MoveKlondike move) {
+    if (!isKindOf(move, MOVE_WASTE_TO_TABLEAU) || !hasOnTop(listPile[move.toPile], move.card.cardId)) return false;
+    CardList& waste = listPile[PILE_WASTE];
+    waste.insert(waste.begin(), listPile[move.toPile].back());
+    listPile[move.toPile].pop_back();
+    --numOfCardIsUp;
+    return true;
+}
+
+bool KlondikeManager::doUndoForMoveFromWasteToFoundation(MoveKlondike move) {
+    if (!isKindOf(move, MOVE_WASTE_TO_FOUNDATION) || !hasOnTop(listPile[move.toPile], move.card.cardId)) return false;
+    CardList& waste = listPile[PILE_WASTE];
+    waste.insert(waste.begin(), listPile[move.toPile].back());
+    listPile[move.toPile].pop_back();
+    --numOfCardIsUp;
+    return true;
+}
+
+bool KlondikeManager::doUndoMoveFromFoundationToFoundation(MoveKlondike move) {
+    if (!isKindOf(move, MOVE_FOUNDATION_TO_FOUNDATION) || move.fromPile == move.toPile) return false;
+    if (!hasOnTop(listPile[move.toPile], move.card.cardId)) return false;
+    moveTopCard(move.toPile, move.fromPile);
+    return true;
+}
+
+bool KlondikeManager::doUndoForMoveFromStockToWaste(MoveKlondike move) {
+    CardList& waste = listPile[PILE_WASTE];
+    if (waste.empty() || !isDrawMode(settingsKlondike()->gameMode)) return true;
+    const int deepest = indexOfCard(waste, move.card.cardId);
+    if (deepest < 0) return true;
+    // The waste's top goes back first, so the stock regains its old order.
+    CardList& stock = listPile[PILE_STOCK];
+    for (int i = 0; i <= deepest; ++i) stock.push_back({waste[i].cardId, false});
+    waste.erase(waste.begin(), waste.begin() + deepest + 1);
+    return true;
+}
+
+bool KlondikeManager::doUndoTurnStock() {
+    CardList& waste = listPile[PILE_WASTE];
+    CardList& stock = listPile[PILE_STOCK];
+    // A turn always left the waste empty; anything else is not a turn to undo.
+    if (stock.empty() || !waste.empty()) return false;
+    for (const CardDataKlondike& card : stock) waste.push_back({card.cardId, true});
+    stock.clear();
+    return true;
+}
+
+int KlondikeManager::checkIsCanAutoMoveKlondike(int pile, CardDataKlondike card) const {
+    if (isTableauPile(pile)) return autoTargetFromTableau(pile, card);
+    if (pile == PILE_WASTE) return autoTargetFromWaste(card);
+    if (isFoundationPile(pile)) return autoTargetFromFoundation(pile, card);
+    return -1;
+}
+
+int KlondikeManager::autoTargetFromTableau(int column, CardDataKlondike card) const {
+    for (int f = PILE_FOUNDATION_FIRST; f <= PILE_FOUNDATION_LAST; ++f) {
+        if (checkMoveCardFromTableToFoundation(column, f, card)) return f;
+    }
+    for (int c = PILE_TABLEAU_FIRST; c <= PILE_TABLEAU_LAST; ++c) {
+        if (checkMoveCardFromTableauToTableau(column, c, card)) return c;
+    }
+    return -1;
+}
+
+int KlondikeManager::autoTargetFromWaste(CardDataKlondike card) const {
+    for (int f = PILE_FOUNDATION_FIRST; f <= PILE_FOUNDATION_LAST; ++f) {
+        if (checkMoveCardFromWasteToFoundation(f, card)) return f;
+    }
+    for (int c = PILE_TABLEAU_FIRST; c <= PILE_TABLEAU_LAST; ++c) {
+        if (checkMoveCardFromWasteToTable(c, card)) return c;
+    }
+    return -1;
+}
+
+int KlondikeManager::autoTargetFromFoundation(int foundation, CardDataKlondike card) const {
+    for (int c = PILE_TABLEAU_FIRST; c <= PILE_TABLEAU_LAST; ++c) {
+        if (checkMoveCardFromFoundationToTable(foundation, c, card)) return c;
+    }
+    if (!card.isUp || valueOf(card.cardId) != VALUE_ACE) return -1;
+    for (int f = PILE_FOUNDATION_FIRST; f <= PILE_FOUNDATION_LAST; ++f) {
+        if (f != foundation && listPile[f].empty()) return f;
+    }
+    return -1;
+}
+
+std::vector<MoveKlondike> KlondikeManager::getAllMoveForHint() const {
+    std::vector<MoveKlondike> hints;
+    for (int column = PILE_TABLEAU_FIRST; column <= PILE_TABLEAU_LAST; ++column) addColumnHints(column, hints);
+    addWasteHints(hints);
+    return hints;
+}
+
+void KlondikeManager::addColumnHints(int column, std::vector<MoveKlondike>& hints) const {
+    const CardList& pile = listPile[column];
+    for (std::size_t i = 0; i < pile.size(); ++i) {
+        const int target = checkIsCanAutoMoveKlondike(column, pile[i]);
+        if (target < 0) continue;
+        if (isTableauPile(target) && !columnMoveHelps(pile, i)) continue;
+        hints.push_back({column, target, pile[i], false});
+    }
+}
+
+void KlondikeManager::addWasteHints(std::vector<MoveKlondike>& hints) const {
+    const CardList& waste = listPile[PILE_WASTE];
+    if (waste.empty()) return;
+    const CardDataKlondike top = waste.front();
+    for (int f = PILE_FOUNDATION_FIRST; f <= PILE_FOUNDATION_LAST; ++f) {
+        if (checkMoveCardFromWasteToFoundation(f, top)) {
+            hints.push_back({PILE_WASTE, f, top, false});
+            break;
+        }
+    }
+    for (int c = PILE_TABLEAU_FIRST; c <= PILE_TABLEAU_LAST; ++c) {
+        if (checkMoveCardFromWasteToTable(c, top)) hints.push_back({PILE_WASTE, c, top, false});
+    }
+}
+
+bool KlondikeManager::checkGameComplete() const {
+    for (int f = PILE_FOUNDATION_FIRST; f <= PILE_FOUNDATION_LAST; ++f) {
+        if (listPile[f].size() < 13) return false;
+    }
+    return true;
+}
+
+bool KlondikeManager::checkGameCanAutoComplete() const {
+    return numOfCardIsUp > NUM_CARDS - 1;
+}
+
+void KlondikeManager::setGameWin() {
+    listMoveUndo.clear();
+    settingsKlondike()->isGameResume = false;
+    numOfCardIsUp = 0;
+}

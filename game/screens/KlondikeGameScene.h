@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/core/Scene.h"
+
+class KlondikeBoardLayer;
+class MenuKlondike;
+class HubLayerKlondike;
+class WinLayerKlondike;
+
+constexpr int TAG_WIN_LAYER = 3;
+
+// The game screen: it composes the board, the menu bar and the score bar,
+// shows and removes the win screen, handles the back key, and forwards every
+// request between the layers.
+class KlondikeGameScene : public engine::Layer {
+public:
+    static engine::Scene* createScene();
+    static KlondikeGameScene* create();
+    bool init() override;
+
+    void DoUnDoGame();
+    void DoHintGame();
+    void DoDealNewGame();
+    void DoReplayGame();
+    void SetHubLayer();
+    void updateShowTimeMove(bool show);
+    void updateForLeftHanded(bool isLeft);
+    void updateShowHideMenu();
+    void changeBg();
+    void showLayerWinGame();
+    void hideLayerWinGame();
+
+    // The back key's quit flow; the menu's back button runs the same.
+    void onBackKey();
+
+    engine::Vec2 visibleOrigin;
+    engine::Size visibleSize;
+    KlondikeBoardLayer* boardLayer = nullptr;
+    MenuKlondike* menuLayer = nullptr;
+    HubLayerKlondike* hubLayer = nullptr;
+    WinLayerKlondike* winLayer = nullptr;
+
+private:
+    void onKeyReleased(engine::KeyCode key, engine::Event* event);
+};

@@ -1,0 +1,204 @@
+#include "BoardFixture.h"
+
+using namespace engine;
+
+namespace play_test {
+namespace {
+
+TEST_F(BoardTest, DraggingARunOntoAColumnMovesItFlipsTheUncoveredCardAndScores) {
+    resumeWith({{1, "9S* 8H 7C"}, {2, "AD* 9C"}});
+    // 8H shows only its top strip above 7C.
+    Vec2 grip(0, 0.3f * cardSize().height);
+    drag(at("8H") + grip, at("9C") + grip);
+    EXPECT_EQ(pileText(1), "9S");
+    EXPECT_EQ(pileText(2), "AD* 9C 8H 7C");
+    EXPECT_EQ(settings()->currentScore, 5);  // column to column 0, turned-up card 5
+    EXPECT_EQ(settings()->currentMove, 1);
+    EXPECT_EQ(sounds(), std::vector<std::string>{"sounds/place_card1.wav"});
+    EXPECT_FALSE(board->touchInputEnabled);
+    advance(0.2);
+    EXPECT_TRUE(board->touchInputEnabled);
+    settle();
+    const float h = cardSize().height;
+    EXPECT_NEAR(at("8H").y, at("9C").y - 0.4f * h, 0.01);
+    EXPECT_NEAR(at("7C").y, at("8H").y - 0.4f * h, 0.01);
+    EXPECT_EQ(card("8H")->getLocalZOrder(), 2);
+    EXPECT_EQ(card("7C")->getLocalZOrder(), 3);
+    EXPECT_TRUE(card("9S")->isFaceUp);
+    EXPECT_EQ(card("8H")->getScale(), 1.0f);
+    expectTableMatchesModel();
+}
+
+TEST_F(BoardTest, ARunIsNeverDroppedOnAFoundation) {
+    resumeWith({{0, "2S AH"}, {7, "AS"}});
+    drag(at("2S"), pilePoint(7));
+    EXPECT_EQ(pileText(0), "2S AH");
+    EXPECT_EQ(pileText(7), "AS");
+    EXPECT_FALSE(board->touchInputEnabled);  // flown back, touch blocked
+    settle();
+    expectTableMatchesModel();
+    // The top card alone does go.
+    drag(at("AH"), pilePoint(8));
+    EXPECT_EQ(pileText(8), "AH");
+}
+
+TEST_F(BoardTest, AWasteCardIsOfferedToAFoundationBelowItsCentre) {
+    resumeWith({{PILE_WASTE, "AD 5C"}, {1, "KS"}});
+    Vec2 below = {pilePoint(8).x, pilePoint(8).y - 1.2f * cardSize().height};
+    drag(at("AD"), below);
+    EXPECT_EQ(pileText(8), "AD");
+    EXPECT_EQ(pileText(1), "KS");
+    EXPECT_EQ(settings()->currentScore, 10);
+    EXPECT_EQ(sounds(), std::vector<std::string>{"sounds/score.mp3"});
+    // Waste moves leave touch on; the fan is laid out again.
+    EXPECT_TRUE(board->touchInputEnabled);
+    EXPECT_EQ(card("AD")->getLocalZOrder(), 151);
+    settle();
+    EXPECT_EQ(at("5C"), ui()->wasteFanPositions[0]);
+    expectTableMatchesModel();
+}
+
+TEST_F(BoardTest, ATapSendsTheCardToTheFirstPileThatTakesIt) {
+    struct Case {
+        Layout layout;
+        std::string tapped;
+        int expectedPile;
+    };
+    const Case cases[] = {
+        {{{3, "6H"}, {2, "7S"}, {5, "7C"}, {9, "AH 2H 3H 4H 5H"}}, "6H", 9},
+        {{{3, "6H"}, {2, "7S"}, {5, "7C"}}, "6H", 2},
+        {{{3, "AC"}, {7, "AS"}}, "AC", 8},
+        {{{PILE_WASTE, "QD"}, {4, "KS"}, {6, "KC"}}, "QD", 4},
+        {{{8, "AH"}}, "AH", 7},
+        {{{0, "KH"}, {3, "9S"}}, "KH", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tapped);
+        SetUp();
+        board = nullptr;
+        resumeWith(c.layout);
+        tap(at(c.tapped));
+        EXPECT_EQ(pileText(c.expectedPile).substr(pileText(c.expectedPile).rfind(' ') + 1), c.tapped);
+        settle();
+        expectTableMatchesModel();
+        harness.reset();
+    }
+}
+
+TEST_F(BoardTest, ARefusedTapClicksShakesReturnsAndBlocksTouchBriefly) {
+    resumeWith({{3, "9H"}});
+    Vec2 home = at("9H");
+    tap(home);
+    EXPECT_EQ(sounds(), std::vector<std::string>{"sounds/button_click.mp3"});
+    EXPECT_EQ(card("9H")->getNumberOfRunningActionsByTag(CARD_ACTION_VIBRATE), 1u);
+    EXPECT_TRUE(card("9H")->redFrame->isVisible());
+    EXPECT_FALSE(board->touchInputEnabled);
+    advance(0.2);
+    EXPECT_FALSE(board->touchInputEnabled);
+    step();
+    EXPECT_TRUE(board->touchInputEnabled);
+    settle();
+    EXPECT_EQ(at("9H"), home);
+    EXPECT_EQ(pileText(3), "9H");
+    EXPECT_EQ(settings()->currentMove, 0);
+}
+
+TEST_F(BoardTest, TappingTheFaceDownOrBareTableTogglesTheMenuAndClaimsNothing) {
+    resumeWith({{3, "9H* 4C"}});
+    int before = settings()->currentMove;
+    tap(at("9H") + Vec2(0, 0.3f * cardSize().height));
+    tap({pilePoint(4).x, 300});
+    EXPECT_EQ(settings()->currentMove, before);
+    EXPECT_EQ(pileText(3), "9H* 4C");
+}
+
+TEST_F(BoardTest, DrawsFromTheStockByMode) {
+    struct Case {
+        int mode;
+        std::string stock;  // bottom first
+        std::string waste;  // top first, after the draw
+    };
+    const Case cases[] = {
+        {GAME_MODE_DRAW_ONE, "2C* 3C* 4C*", "4C"},
+        {GAME_MODE_DRAW_THREE, "2C* 3C* 4C* 5C*", "3C 4C 5C"},
+        {GAME_MODE_DRAW_THREE, "2C* 3C*", "2C 3C"},
+        {GAME_MODE_DRAW_THREE, "2C*", "2C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stock);
+        SetUp();
+        board = nullptr;
+        // Every card the stock does not hold waits on a foundation.
+        Layout layout = {{PILE_STOCK, c.stock}};
+        std::string rest;
+        for (char rank : std::string("A23456789TJQK"))
+            for (char suit : std::string("SCDH")) {
+                std::string t{rank, suit};
+                if (c.stock.find(t) == std::string::npos) rest += t + " ";
+            }
+        rest.pop_back();
+        layout.push_back({7, rest});
+        resumeWith(layout, c.mode);
+        tap(pilePoint(PILE_STOCK));
+        EXPECT_EQ(pileText(PILE_WASTE), c.waste);
+        EXPECT_EQ(settings()->currentMove, 1);
+        EXPECT_EQ(settings()->currentScore, 0);
+        EXPECT_EQ(sounds(), std::vector<std::string>{"sounds/place_card2.wav"});
+        EXPECT_FALSE(board->touchInputEnabled);
+        advance(0.2);
+        EXPECT_TRUE(board->touchInputEnabled);
+        settle();
+        expectTableMatchesModel();
+        harness.reset();
+    }
+}
+
+TEST_F(BoardTest, AReleaseOffTheStockDrawsNothing) {
+    resumeWith({});
+    std::string stock = pileText(PILE_STOCK);
+    drag(pilePoint(PILE_STOCK), pilePoint(PILE_STOCK) + Vec2(0, -cardSize().height));
+    EXPECT_EQ(pileText(PILE_STOCK), stock);
+    // However far it went in between, a release inside the stock draws.
+    harness->touchDown(pilePoint(PILE_STOCK));
+    harness->touchMove({100, 100});
+    harness->touchUp(pilePoint(PILE_STOCK));
+    EXPECT_EQ(model()->listPile[PILE_WASTE].size(), 1u);
+}
+
+TEST_F(BoardTest, TurningTheStockStaggersTheCardsOverATenthOfASecondEach) {
+    resumeWith({{PILE_WASTE, "5S 4C 3D 2S 9H"}, {PILE_STOCK, ""}, {7, "AS AH"}});
+    // resumeWith put every card not named into the stock: move them to foundations.
+    CardList rest = model()->listPile[PILE_STOCK];
+    model()->listPile[PILE_STOCK].clear();
+    for (const auto& c : rest) model()->listPile[8 + c.cardId % 3].push_back({c.cardId, true});
+    board->DoResumeGame();
+    settle();
+
+    harness->touchDown(pilePoint(PILE_STOCK));
+    EXPECT_EQ(pileText(PILE_STOCK), "5S* 4C* 3D* 2S* 9H*");
+    EXPECT_TRUE(pileText(PILE_WASTE).empty());
+    EXPECT_EQ(settings()->currentMove, 1);
+    EXPECT_TRUE(sounds().empty());
+    // Card i leaves after 0.04 i s; the last one at 0.16 s re-opens touch.
+    EXPECT_FALSE(board->touchInputEnabled);
+    advance(0.15);
+    EXPECT_FALSE(board->touchInputEnabled);
+    EXPECT_EQ(card("9H")->getScaleX(), 1.0f);  // not yet turning
+    step();
+    EXPECT_TRUE(board->touchInputEnabled);
+    harness->touchUp(pilePoint(PILE_STOCK));
+    settle();
+    for (const char* t : {"5S", "4C", "3D", "2S", "9H"}) {
+        EXPECT_EQ(at(t), pilePoint(PILE_STOCK));
+        EXPECT_TRUE(card(t)->isVisible());
+    }
+    expectTableMatchesModel();
+    // An empty stock and an empty waste: a touch does nothing.
+    model()->listPile[PILE_STOCK].clear();
+    int moves = settings()->currentMove;
+    tap(pilePoint(PILE_STOCK));
+    EXPECT_EQ(settings()->currentMove, moves);
+}
+
+}  // namespace
+}  // namespace play_test
