@@ -1,0 +1,126 @@
+#include "tools/assetgen/Generator.h"
+
+#include "tools/assetgen/AssetManifest.h"
+#include "tools/assetgen/Atlas.h"
+#include "tools/assetgen/FileIO.h"
+#include "tools/assetgen/Pictures.h"
+#include "tools/assetgen/Sound.h"
+
+#include <sstream>
+
+namespace assetgen {
+namespace {
+
+std::string join(const std::string& dir, const std::string& name) { return dir + "/" + name; }
+
+bool writeSheets(const Pictures& pictures, const std::string& outDir, std::string& error) {
+    for (const auto& sheet : assets::sheetNames()) {
+        std::vector<AtlasFrame> frames;
+        for (const auto& e : assets::manifest()) {
+            if (e.kind != assets::AssetKind::Frame || e.where != sheet) continue;
+            frames.push_back({e.name, pictures.get(e.name), 0, 0, e.width, e.height});
+        }
+        Atlas atlas = packAtlas(std::move(frames));
+        Surface tex = renderAtlas(atlas);
+        const std::string texName = assets::textureNameOfSheet(sheet);
+        if (!writeFileAtomic(join(outDir, texName), encodePng(tex.get()), error)) return false;
+        if (!writeFileAtomic(join(outDir, sheet), atlasPlist(atlas, texName), error)) return false;
+    }
+    return true;
+}
+
+bool writeImages(const Pictures& pictures, const std::string& outDir, std::string& error) {
+    for (const auto& e : assets::manifest()) {
+        if (e.kind != assets::AssetKind::ImageFile && e.kind != assets::AssetKind::Icon) continue;
+        if (!writeFileAtomic(join(outDir, e.name), encodePng(pictures.get(e.name)), error)) return false;
+    }
+    return true;
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool writeSounds(const std::string& outDir, std::string& error) {
+    for (const auto& e : assets::manifest()) {
+        if (e.kind != assets::AssetKind::Sound) continue;
+        const auto samples = synthesiseEffect(e.name);
+        if (samples.empty()) {
+            error = "no synthesis for " + e.name;
+            return false;
+        }
+        std::string bytes;
+        if (endsWith(e.name, ".wav")) {
+            bytes = encodeWav(samples);
+        } else if (!encodeMp3(samples, bytes, error)) {
+            return false;
+        }
+        if (!writeFileAtomic(join(outDir, e.name), bytes, error)) return false;
+    }
+    return true;
+}
+
+// The licence stanza of the font package's machine-readable copyright file, as
+// plain text: continuation lines lose their leading space, "." lines go blank.
+bool extractLicence(const std::string& copyright, std::string& text, std::string& error) {
+    std::istringstream in(copyright);
+    std::string line, body;
+    bool inStanza = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("Files:", 0) == 0) {
+            if (inStanza) break;
+            inStanza = line == "Files: *";
+            continue;
+        }
+        if (!inStanza) continue;
+        if (line == " .") {
+            body += "\n";
+        } else if (!line.empty() && line[0] == ' ') {
+            body += line.substr(1) + "\n";
+        } else {
+            body += line + "\n";
+        }
+    }
+    if (body.find("SIL Open Font License") == std::string::npos) {
+        error = "the font's copyright file holds no SIL Open Font License text";
+        return false;
+    }
+    text = "fonts/arial.ttf is Liberation Sans Regular (LiberationSans-Regular.ttf), shipped unmodified.\n\n" + body;
+    return true;
+}
+
+// The font file and its licence text, read before anything is written so that a
+// missing input leaves the output directory untouched.
+struct FontFiles {
+    std::string font, licence;
+};
+
+bool readFontFiles(const GeneratorOptions& options, FontFiles& files, std::string& error) {
+    std::string copyright;
+    return readFile(options.fontDir + "/LiberationSans-Regular.ttf", files.font, error) &&
+           readFile(options.licenceSource, copyright, error) && extractLicence(copyright, files.licence, error);
+}
+
+bool writeFont(const FontFiles& files, const std::string& outDir, std::string& error) {
+    for (const auto& e : assets::manifest()) {
+        if (e.kind == assets::AssetKind::Font && !writeFileAtomic(join(outDir, e.name), files.font, error))
+            return false;
+        if (e.kind == assets::AssetKind::Licence && !writeFileAtomic(join(outDir, e.name), files.licence, error))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool generateTree(const GeneratorOptions& options, const std::string& outDir, std::string& error) {
+    FontFiles fontFiles;
+    if (!readFontFiles(options, fontFiles, error)) return false;
+    FontSession fonts(options.fontDir, error);
+    if (!fonts.ok()) return false;
+    Pictures pictures;
+    return pictures.draw(error) && writeSheets(pictures, outDir, error) && writeImages(pictures, outDir, error) &&
+           writeSounds(outDir, error) && writeFont(fontFiles, outDir, error);
+}
+
+}  // namespace assetgen
