@@ -54,6 +54,12 @@ public:
     bool isUserRatedGame = false;
     int32_t currentMove = 0;
     int32_t currentTime = 0;
+
+private:
+    // Left by the saved-game readers for loadData: a file was there but could not
+    // be trusted, or the undo file was absent (a game then resumes without undo).
+    bool savedGameUnsound = false;
+    bool undoFileMissing = false;
 };
 
 // The lazy creation every user of the record performs, in one place.

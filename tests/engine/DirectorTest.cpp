@@ -31,6 +31,7 @@ TEST(DesignResolution, FixedWidthKeepsTheWidthAndFollowsTheAspect) {
         EXPECT_FLOAT_EQ(v->getScaleX(), c.screen.width / 1280);
         EXPECT_FLOAT_EQ(v->getScaleY(), v->getScaleX());
     }
+    AutoreleasePool::drain();
 }
 
 struct Probe : Layer {
@@ -57,9 +58,9 @@ Scene* sceneWith(std::vector<const char*>& log, const char* name) {
 }
 
 TEST(Director, FadeTransitionEntersTheNewSceneAtOnceAndDropsTheOldOneAtTheEnd) {
+    std::vector<const char*> log;  // outlives the harness, whose teardown exits the scene
     headless::Harness harness;
     Director* d = Director::getInstance();
-    std::vector<const char*> log;
     d->runWithScene(sceneWith(log, "splash"));
     EXPECT_EQ(d->getRunningScene(), nullptr);  // scenes change at the next frame
     harness.step(0.05f);

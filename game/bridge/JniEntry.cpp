@@ -1,0 +1,22 @@
+// The library's side of the app's Java activity: the JVM hands itself over when
+// it loads the library, and the activity delivers dialog answers here.
+#ifdef QD_HAVE_JNI
+
+#include <jni.h>
+
+#include "engine/core/JavaBridge.h"
+#include "game/bridge/MyExtDialog.h"
+
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    engine::java::setJavaVM(vm);
+    return JNI_VERSION_1_6;
+}
+
+// A static native method of org.quillmoor.desk.AppActivity; its class argument
+// is not needed.
+extern "C" JNIEXPORT void JNICALL Java_org_quillmoor_desk_AppActivity_onMessageBoxResult(JNIEnv* /*env*/,
+                                                                                         jclass /*cls*/, jint result) {
+    MyExt::onMessageBoxResult(static_cast<int>(result));
+}
+
+#endif  // QD_HAVE_JNI

@@ -1,0 +1,778 @@
+#include "game/rules/KlondikeSolver.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <chrono>
+#include <cstddef>
+
+namespace {
+
+constexpr int kColumns = 7;
+constexpr int kSuits = 4;
+constexpr int kRanks = 13;
+constexpr int kKing = 12;
+constexpr int kMaxTalon = 24;
+constexpr int kMaxRun = 13;
+// The key keeps a column's hidden count in six bits.
+constexpr int kMaxHidden = 63;
+constexpr int kDrawThreeCount = 3;
+
+int rankOf(int card) {
+    return card >> 2;
+}
+int suitOf(int card) {
+    return card & 3;
+}
+int colourOf(int card) {
+    return (card & 3) > 1 ? 1 : 0;
+}
+int cardOf(int rank, int suit) {
+    return rank * 4 + suit;
+}
+bool fitsOnColumnCard(int card, int below) {
+    return colourOf(card) != colourOf(below) && rankOf(below) == rankOf(card) + 1;
+}
+
+// What one solve never changes: the cards lying face down under each column
+// and the order in which a full pass of the stock deals the stock and waste.
+struct Deal {
+    int gameMode = GAME_MODE_DRAW_ONE;
+    std::array<std::array<uint8_t, kMaxHidden>, kColumns> hidden{};  // bottom first
+    std::array<uint8_t, kMaxTalon> talon{};                          // first drawn first
+    int talonSize = 0;
+};
+
+struct Column {
+    uint8_t origin = 0;  // the column whose hidden cards lie under this run
+    uint8_t down = 0;
+    uint8_t up = 0;
+    std::array<uint8_t, kMaxRun> cards{};  // the face-up run, bottom first
+
+    int top() const { return cards[up - 1]; }
+};
+
+// The search's own table. Foundations are kept by suit, since which of the
+// four piles holds a suit changes nothing; stock and waste are one sequence
+// in drawing order, of which a turn never changes the order, only where the
+// waste ends.
+struct Position {
+    std::array<Column, kColumns> columns;
+    std::array<uint8_t, kSuits> foundation{};  // cards on each suit's foundation
+    uint32_t talonLeft = 0;                    // bit i: talon[i] is still in stock or waste
+    uint8_t wasteEnd = 0;                      // talon cards left below this index form the waste
+};
+
+bool isWon(const Position& p) {
+    return p.foundation[0] + p.foundation[1] + p.foundation[2] + p.foundation[3] == kSuits * kRanks;
+}
+
+uint32_t wasteMask(const Position& p) {
+    return p.talonLeft & ((1u << p.wasteEnd) - 1u);
+}
+int wasteTopIndex(const Position& p) {
+    const uint32_t waste = wasteMask(p);
+    return waste ? 31 - std::countl_zero(waste) : -1;
+}
+int stockTopIndex(const Position& p) {
+    const uint32_t stock = p.talonLeft & ~((1u << p.wasteEnd) - 1u);
+    return stock ? std::countr_zero(stock) : -1;
+}
+
+void draw(Position& p, int gameMode) {
+    const int count = gameMode == GAME_MODE_DRAW_THREE ? kDrawThreeCount : 1;
+    for (int i = 0; i < count; ++i) {
+        const int next = stockTopIndex(p);
+        if (next < 0) return;
+        p.wasteEnd = static_cast<uint8_t>(next + 1);
+    }
+}
+
+enum class Kind : uint8_t { ColumnToColumn, ColumnToFoundation, TalonToColumn, TalonToFoundation, FoundationToColumn };
+
+// A talon move plays talon[from] after as many draws and turns as it takes to
+// bring it to the waste's top: drawing without playing never helps, so the
+// search folds the draws into the play.
+struct Move {
+    Kind kind = Kind::ColumnToColumn;
+    uint8_t from = 0;   // column, talon index or suit
+    uint8_t to = 0;     // column
+    uint8_t index = 0;  // ColumnToColumn: where the moved run starts in the face-up cards
+};
+
+void turnUpHidden(Column& column, const Deal& deal) {
+    if (column.up != 0 || column.down == 0) return;
+    --column.down;
+    column.cards[0] = deal.hidden[column.origin][column.down];
+    column.up = 1;
+}
+
+void push(Column& column, int card) {
+    column.cards[column.up++] = static_cast<uint8_t>(card);
+}
+
+void apply(Position& p, const Deal& deal, Move move) {
+    switch (move.kind) {
+        case Kind::ColumnToColumn: {
+            Column& source = p.columns[move.from];
+            for (int j = move.index; j < source.up; ++j) push(p.columns[move.to], source.cards[j]);
+            source.up = move.index;
+            turnUpHidden(source, deal);
+            break;
+        }
+        case Kind::ColumnToFoundation: {
+            Column& source = p.columns[move.from];
+            ++p.foundation[suitOf(source.top())];
+            --source.up;
+            turnUpHidden(source, deal);
+            break;
+        }
+        case Kind::TalonToColumn:
+        case Kind::TalonToFoundation: {
+            const int card = deal.talon[move.from];
+            p.talonLeft &= ~(1u << move.from);
+            p.wasteEnd = static_cast<uint8_t>(move.from + 1);
+            if (move.kind == Kind::TalonToColumn)
+                push(p.columns[move.to], card);
+            else
+                ++p.foundation[suitOf(card)];
+            break;
+        }
+        case Kind::FoundationToColumn: {
+            const int suit = move.from;
+            push(p.columns[move.to], cardOf(p.foundation[suit] - 1, suit));
+            --p.foundation[suit];
+            break;
+        }
+    }
+}
+
+std::array<int, 2> otherColourSuits(int suit) {
+    return suit > 1 ? std::array<int, 2>{0, 1} : std::array<int, 2>{2, 3};
+}
+
+// For each suit, how many of its foundation cards can be left where they are
+// for good: a foundation card is only ever worth taking down to hold a lower
+// card of the other colour, so a card all of whose possible tenants are left
+// up is never needed below. Any win can be rearranged never to move them.
+std::array<int, kSuits> settledFoundation(const Position& p) {
+    std::array<int, kSuits> settled{p.foundation[0], p.foundation[1], p.foundation[2], p.foundation[3]};
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int suit = 0; suit < kSuits; ++suit) {
+            const auto [a, b] = otherColourSuits(suit);
+            const int limit = std::min(settled[a], settled[b]) + 1;
+            if (settled[suit] > limit) {
+                settled[suit] = limit;
+                changed = true;
+            }
+        }
+    }
+    return settled;
+}
+
+// A card may go up at once, without losing any win, when nothing could still
+// want to rest on it: Aces never need to sit in a column, so neither do the
+// Twos' tenants; above that, both cards of the other colour one rank lower
+// must be settled on their foundations. This holds with cards coming back
+// from the foundations. It is only used for column cards, and in draw-one for
+// stock and waste cards: in draw-three, taking a card out of the waste shifts
+// which cards later passes show.
+bool mayGoUpAtOnce(int card, const std::array<int, kSuits>& settled) {
+    const int rank = rankOf(card);
+    if (rank <= 1) return true;
+    const auto [a, b] = otherColourSuits(suitOf(card));
+    return settled[a] >= rank && settled[b] >= rank;
+}
+
+bool fitsOnFoundation(const Position& p, int card) {
+    return p.foundation[suitOf(card)] == rankOf(card);
+}
+
+template <typename Record>
+void playSafeCardsUp(Position& p, const Deal& deal, Record&& record) {
+    for (;;) {
+        const std::array<int, kSuits> settled = settledFoundation(p);
+        bool moved = false;
+        for (int c = 0; c < kColumns && !moved; ++c) {
+            const Column& column = p.columns[c];
+            if (column.up == 0) continue;
+            const int card = column.top();
+            if (fitsOnFoundation(p, card) && mayGoUpAtOnce(card, settled)) {
+                const Move move{Kind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 0};
+                record(move);
+                apply(p, deal, move);
+                moved = true;
+            }
+        }
+        if (!moved && deal.gameMode == GAME_MODE_DRAW_ONE) {
+            for (uint32_t left = p.talonLeft; left && !moved; left &= left - 1) {
+                const int i = std::countr_zero(left);
+                const int card = deal.talon[i];
+                if (fitsOnFoundation(p, card) && mayGoUpAtOnce(card, settled)) {
+                    const Move move{Kind::TalonToFoundation, static_cast<uint8_t>(i), 0, 0};
+                    record(move);
+                    apply(p, deal, move);
+                    moved = true;
+                }
+            }
+        }
+        if (!moved) return;
+    }
+}
+
+// The talon cards that draws and turns can bring to the waste's top before
+// anything else is played, in talon order.
+int reachableTalon(const Position& p, const Deal& deal, std::array<uint8_t, kMaxTalon>& out) {
+    std::array<uint8_t, kMaxTalon> left{};
+    int n = 0;
+    int inWaste = 0;
+    for (uint32_t bits = p.talonLeft; bits; bits &= bits - 1) {
+        const int i = std::countr_zero(bits);
+        if (i < p.wasteEnd) ++inWaste;
+        left[n++] = static_cast<uint8_t>(i);
+    }
+    if (deal.gameMode == GAME_MODE_DRAW_ONE) {
+        std::copy(left.begin(), left.begin() + n, out.begin());
+        return n;
+    }
+    // A pass from the waste's current length, then every later pass from an
+    // empty waste: a waste of k cards shows left[k - 1].
+    std::array<bool, kMaxTalon + 1> shown{};
+    if (inWaste > 0) shown[inWaste] = true;
+    for (int k = inWaste + kDrawThreeCount; k < n; k += kDrawThreeCount) shown[k] = true;
+    for (int k = kDrawThreeCount; k < n; k += kDrawThreeCount) shown[k] = true;
+    if (n > 0) shown[n] = true;
+    int count = 0;
+    for (int k = 1; k <= n; ++k) {
+        if (shown[k]) out[count++] = left[k - 1];
+    }
+    return count;
+}
+
+struct Key {
+    std::array<uint64_t, 4> words{};
+    bool operator==(const Key&) const = default;
+};
+
+uint32_t columnCode(const Column& column) {
+    uint32_t code = column.down ? column.origin | static_cast<uint32_t>(column.down) << 3 : 0u;
+    if (column.up == 0) return code | 63u << 9;
+    uint32_t suits = 0;
+    for (int j = 1; j < column.up; ++j) suits |= static_cast<uint32_t>(column.cards[j] & 1) << (j - 1);
+    return code | static_cast<uint32_t>(column.cards[0]) << 9 | static_cast<uint32_t>(column.up) << 15 | suits << 19;
+}
+
+// Columns are sorted, so tables that differ only in the order of their
+// columns share one entry; the foundations follow from the rest. In draw-three
+// a waste whose length is a multiple of three, or that holds every talon card,
+// offers the same cards as an empty one; in draw-one every talon card is
+// always within reach, so the waste's length does not matter at all.
+Key keyOf(const Position& p, int gameMode) {
+    std::array<uint32_t, kColumns> codes{};
+    for (int c = 0; c < kColumns; ++c) codes[c] = columnCode(p.columns[c]);
+    std::sort(codes.begin(), codes.end());
+    uint32_t wasteLength = 0;
+    if (gameMode == GAME_MODE_DRAW_THREE) {
+        wasteLength = static_cast<uint32_t>(std::popcount(wasteMask(p)));
+        if (wasteLength % kDrawThreeCount == 0 || wasteLength == static_cast<uint32_t>(std::popcount(p.talonLeft)))
+            wasteLength = 0;
+    }
+    Key key;
+    key.words[0] = static_cast<uint64_t>(codes[0]) << 32 | codes[1];
+    key.words[1] = static_cast<uint64_t>(codes[2]) << 32 | codes[3];
+    key.words[2] = static_cast<uint64_t>(codes[4]) << 32 | codes[5];
+    // Bit 31 marks a used slot of the table below.
+    key.words[3] = static_cast<uint64_t>(codes[6]) << 32 | 1u << 31 | p.talonLeft << 5 | wasteLength;
+    return key;
+}
+
+uint64_t mix(uint64_t x) {
+    x ^= x >> 31;
+    x *= 0x7fb5d329728ea185ull;
+    x ^= x >> 27;
+    x *= 0x81dadef4bc2dd44dull;
+    x ^= x >> 33;
+    return x;
+}
+
+// Open addressing over whole keys, so that a state is never taken for another.
+class VisitedSet {
+public:
+    VisitedSet() : slots_(kInitialSlots) {}
+
+    bool insert(const Key& key) {
+        if ((count_ + 1) * 2 > slots_.size()) grow();
+        if (!place(slots_, key)) return false;
+        ++count_;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kInitialSlots = 1u << 12;
+
+    static std::size_t hashOf(const Key& key) {
+        return mix(key.words[0] ^ mix(key.words[1] ^ mix(key.words[2] ^ mix(key.words[3]))));
+    }
+
+    static bool place(std::vector<Key>& slots, const Key& key) {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
+            if (slots[i].words[3] == 0) {
+                slots[i] = key;
+                return true;
+            }
+            if (slots[i] == key) return false;
+        }
+    }
+
+    void grow() {
+        std::vector<Key> larger(slots_.size() * 2);
+        for (const Key& key : slots_) {
+            if (key.words[3] != 0) place(larger, key);
+        }
+        slots_.swap(larger);
+    }
+
+    std::vector<Key> slots_;
+    std::size_t count_ = 0;
+};
+
+// Foundation pile numbers of the model for each suit, -1 while its Ace is not
+// up. A new Ace takes the lowest free pile, as the table's tap does.
+struct FoundationPiles {
+    std::array<int, kSuits> pileOfSuit{-1, -1, -1, -1};
+
+    bool isFree(int pile) const { return std::find(pileOfSuit.begin(), pileOfSuit.end(), pile) == pileOfSuit.end(); }
+    int pileFor(int suit) {
+        if (pileOfSuit[suit] < 0) {
+            for (int pile = PILE_FOUNDATION_FIRST; pile <= PILE_FOUNDATION_LAST; ++pile) {
+                if (isFree(pile)) {
+                    pileOfSuit[suit] = pile;
+                    break;
+                }
+            }
+        }
+        return pileOfSuit[suit];
+    }
+};
+
+struct Table {
+    Deal deal;
+    Position position;
+    FoundationPiles piles;
+};
+
+bool readColumn(const CardList& pile, int index, Table& table) {
+    Column& column = table.position.columns[index];
+    column.origin = static_cast<uint8_t>(index);
+    std::size_t hidden = 0;
+    while (hidden < pile.size() && !pile[hidden].isUp) ++hidden;
+    const std::size_t shown = pile.size() - hidden;
+    if (hidden > static_cast<std::size_t>(kMaxHidden) || shown > static_cast<std::size_t>(kMaxRun)) return false;
+    // The table turns up a card left face down on top at once.
+    if (hidden > 0 && shown == 0) return false;
+    for (std::size_t i = 0; i < hidden; ++i) table.deal.hidden[index][i] = static_cast<uint8_t>(pile[i].cardId);
+    column.down = static_cast<uint8_t>(hidden);
+    for (std::size_t i = hidden; i < pile.size(); ++i) {
+        if (!pile[i].isUp) return false;
+        if (i > hidden && !fitsOnColumnCard(pile[i].cardId, pile[i - 1].cardId)) return false;
+        push(column, pile[i].cardId);
+    }
+    return true;
+}
+
+bool readFoundation(const CardList& pile, int pileNumber, Table& table) {
+    if (pile.empty()) return true;
+    const int suit = suitOf(pile[0].cardId);
+    for (std::size_t rank = 0; rank < pile.size(); ++rank) {
+        if (!pile[rank].isUp || pile[rank].cardId != cardOf(static_cast<int>(rank), suit)) return false;
+    }
+    table.position.foundation[suit] = static_cast<uint8_t>(pile.size());
+    table.piles.pileOfSuit[suit] = pileNumber;
+    return true;
+}
+
+// Stock and waste as one sequence in drawing order: the waste from its bottom
+// (drawn first) to its top, then the stock from its top down.
+bool readTalon(const CardList& waste, const CardList& stock, Table& table) {
+    if (waste.size() + stock.size() > static_cast<std::size_t>(kMaxTalon)) return false;
+    int n = 0;
+    for (auto it = waste.rbegin(); it != waste.rend(); ++it) {
+        if (!it->isUp) return false;
+        table.deal.talon[n++] = static_cast<uint8_t>(it->cardId);
+    }
+    for (auto it = stock.rbegin(); it != stock.rend(); ++it) table.deal.talon[n++] = static_cast<uint8_t>(it->cardId);
+    table.deal.talonSize = n;
+    table.position.talonLeft = n ? (1u << n) - 1u : 0u;
+    table.position.wasteEnd = static_cast<uint8_t>(waste.size());
+    return true;
+}
+
+bool hasEveryCardOnce(const std::vector<CardList>& piles) {
+    std::array<bool, NUM_CARDS> seen{};
+    int count = 0;
+    for (const CardList& pile : piles) {
+        for (const CardDataKlondike& card : pile) {
+            if (card.cardId < 0 || card.cardId >= NUM_CARDS || seen[card.cardId]) return false;
+            seen[card.cardId] = true;
+            ++count;
+        }
+    }
+    return count == NUM_CARDS;
+}
+
+bool readTable(const std::vector<CardList>& piles, int gameMode, Table& table) {
+    if (gameMode != GAME_MODE_DRAW_ONE && gameMode != GAME_MODE_DRAW_THREE) return false;
+    if (piles.size() != static_cast<std::size_t>(NUM_PILES) || !hasEveryCardOnce(piles)) return false;
+    table.deal.gameMode = gameMode;
+    for (int c = PILE_TABLEAU_FIRST; c <= PILE_TABLEAU_LAST; ++c) {
+        if (!readColumn(piles[c], c, table)) return false;
+    }
+    for (int f = PILE_FOUNDATION_FIRST; f <= PILE_FOUNDATION_LAST; ++f) {
+        if (!readFoundation(piles[f], f, table)) return false;
+    }
+    return readTalon(piles[PILE_WASTE], piles[PILE_STOCK], table);
+}
+
+bool acceptsOnColumn(const Column& column, int card) {
+    return column.up > 0 ? fitsOnColumnCard(card, column.top()) : rankOf(card) == kKing;
+}
+
+// Turns the search's moves into the records of the model, playing them on a
+// copy of the table and spelling out the draws and turns a talon move folds in.
+class LineWriter {
+public:
+    explicit LineWriter(const Table& table) : deal_(table.deal), position_(table.position), piles_(table.piles) {}
+
+    void play(Move move) {
+        switch (move.kind) {
+            case Kind::ColumnToColumn: {
+                const Column& source = position_.columns[move.from];
+                const bool isUpLast = move.index > 0 || source.down == 0;
+                line_.push_back({move.from, move.to, {source.cards[move.index], true}, isUpLast});
+                break;
+            }
+            case Kind::ColumnToFoundation: {
+                const Column& source = position_.columns[move.from];
+                const int card = source.top();
+                const bool isUpLast = source.up > 1 || source.down == 0;
+                line_.push_back({move.from, piles_.pileFor(suitOf(card)), {card, true}, isUpLast});
+                break;
+            }
+            case Kind::TalonToColumn:
+            case Kind::TalonToFoundation: {
+                bringToWasteTop(move.from);
+                const int card = deal_.talon[move.from];
+                const int to = move.kind == Kind::TalonToColumn ? move.to : piles_.pileFor(suitOf(card));
+                line_.push_back({PILE_WASTE, to, {card, true}, false});
+                break;
+            }
+            case Kind::FoundationToColumn: {
+                const int suit = move.from;
+                const int card = cardOf(position_.foundation[suit] - 1, suit);
+                line_.push_back({piles_.pileOfSuit[suit], move.to, {card, true}, false});
+                if (position_.foundation[suit] == 1) piles_.pileOfSuit[suit] = -1;
+                break;
+            }
+        }
+        apply(position_, deal_, move);
+    }
+
+    std::vector<MoveKlondike> take() { return std::move(line_); }
+
+private:
+    void bringToWasteTop(int talonIndex) {
+        // Two passes reach every card a pass can show.
+        for (int guard = 0; guard < 4 * kMaxTalon + 4 && wasteTopIndex(position_) != talonIndex; ++guard) {
+            const int next = stockTopIndex(position_);
+            if (next >= 0) {
+                line_.push_back({PILE_STOCK, PILE_WASTE, {deal_.talon[next], false}, false});
+                draw(position_, deal_.gameMode);
+            } else {
+                line_.push_back({PILE_WASTE, PILE_STOCK, {deal_.talon[wasteTopIndex(position_)], true}, false});
+                position_.wasteEnd = 0;
+            }
+        }
+    }
+
+    const Deal& deal_;
+    Position position_;
+    FoundationPiles piles_;
+    std::vector<MoveKlondike> line_;
+};
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+int hiddenCount(const Position& p) {
+    int count = 0;
+    for (const Column& column : p.columns) count += column.down;
+    return count;
+}
+
+int foundationCount(const Position& p) {
+    return p.foundation[0] + p.foundation[1] + p.foundation[2] + p.foundation[3];
+}
+
+// Depth-first search over the tables reachable from the given one, each
+// entered once. Every move is followed by the safe foundation moves, so the
+// search only ever stands on tables where none is left.
+class Search {
+public:
+    Search(const Deal& deal, SolverLimits limits) : deal_(deal), limits_(limits), start_(Clock::now()) {}
+
+    SolveResult run(const Position& root) {
+        if (isWon(root)) return SolveResult::Winnable;
+        seen_.insert(keyOf(root, deal_.gameMode));
+        states_ = 1;
+        if (expand(root)) return SolveResult::Winnable;
+        while (!frames_.empty()) {
+            Frame& frame = frames_.back();
+            if (frame.next == frame.end) {
+                children_.resize(frame.begin);
+                frames_.pop_back();
+                if (!frames_.empty()) path_.pop_back();
+                continue;
+            }
+            const Child child = children_[frame.next++];
+            path_.push_back(child.move);
+            if (outOfBudget()) return SolveResult::Undecided;
+            if (expand(child.position)) return SolveResult::Winnable;
+        }
+        return SolveResult::Unwinnable;
+    }
+
+    const std::vector<Move>& path() const { return path_; }
+    uint64_t states() const { return states_; }
+
+private:
+    struct Child {
+        Position position;
+        Move move;
+        int score = 0;
+    };
+    struct Frame {
+        std::size_t begin = 0, end = 0, next = 0;
+    };
+
+    bool outOfBudget() {
+        if (states_ >= limits_.maxStates) return true;
+        if (states_ >= nextClockCheck_) {
+            nextClockCheck_ = states_ + kClockEvery;
+            timeUp_ = secondsSince(start_) >= limits_.maxSeconds;
+        }
+        return timeUp_;
+    }
+
+    // Generates the new tables one move away, best first; true when one of
+    // them is won, with its move appended to the path.
+    bool expand(const Position& p) {
+        const std::size_t begin = children_.size();
+        moves_.clear();
+        listMoves(p, moves_);
+        const int hiddenBefore = hiddenCount(p);
+        const int upBefore = foundationCount(p);
+        for (const Move move : moves_) {
+            Child child{p, move, 0};
+            apply(child.position, deal_, move);
+            playSafeCardsUp(child.position, deal_, [](Move) {});
+            if (!seen_.insert(keyOf(child.position, deal_.gameMode))) continue;
+            ++states_;
+            if (isWon(child.position)) {
+                path_.push_back(move);
+                return true;
+            }
+            child.score = scoreOf(p, move, hiddenBefore - hiddenCount(child.position),
+                                  foundationCount(child.position) - upBefore);
+            children_.push_back(child);
+        }
+        std::stable_sort(children_.begin() + static_cast<std::ptrdiff_t>(begin), children_.end(),
+                         [](const Child& a, const Child& b) { return a.score > b.score; });
+        frames_.push_back({begin, children_.size(), begin});
+        return false;
+    }
+
+    static int scoreOf(const Position& p, Move move, int turnedUp, int wentUp) {
+        int score = 1000 * turnedUp + 10 * wentUp;
+        switch (move.kind) {
+            case Kind::ColumnToColumn:
+                if (move.index == 0 && p.columns[move.from].down > 0)
+                    score += 400 + p.columns[move.from].down;
+                else if (move.index == 0)
+                    score += 150;
+                else
+                    score += 50;
+                break;
+            case Kind::ColumnToFoundation:
+                score += 300;
+                break;
+            case Kind::TalonToFoundation:
+                score += 300;
+                break;
+            case Kind::TalonToColumn:
+                score += 200;
+                break;
+            case Kind::FoundationToColumn:
+                break;
+        }
+        return score;
+    }
+
+    void listMoves(const Position& p, std::vector<Move>& out) const {
+        int firstEmpty = -1;
+        for (int c = 0; c < kColumns; ++c) {
+            if (p.columns[c].up == 0) {
+                firstEmpty = c;
+                break;
+            }
+        }
+        auto addToColumns = [&](Kind kind, int from, int index, int card, int except) {
+            for (int to = 0; to < kColumns; ++to) {
+                if (to == except) continue;
+                const Column& target = p.columns[to];
+                // Empty columns are all alike: one of them is enough.
+                if (target.up == 0 ? to == firstEmpty && rankOf(card) == kKing : fitsOnColumnCard(card, target.top()))
+                    out.push_back({kind, static_cast<uint8_t>(from), static_cast<uint8_t>(to), static_cast<uint8_t>(index)});
+            }
+        };
+        for (int c = 0; c < kColumns; ++c) {
+            const Column& column = p.columns[c];
+            for (int j = 0; j < column.up; ++j) {
+                const int card = column.cards[j];
+                // A King heading a column of its own would only change places.
+                if (j == 0 && column.down == 0 && rankOf(card) == kKing) {
+                    for (int to = 0; to < kColumns; ++to) {
+                        const Column& target = p.columns[to];
+                        if (to != c && target.up > 0 && fitsOnColumnCard(card, target.top()))
+                            out.push_back({Kind::ColumnToColumn, static_cast<uint8_t>(c), static_cast<uint8_t>(to),
+                                           static_cast<uint8_t>(j)});
+                    }
+                    continue;
+                }
+                addToColumns(Kind::ColumnToColumn, c, j, card, c);
+            }
+            if (column.up > 0 && fitsOnFoundation(p, column.top()))
+                out.push_back({Kind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 0});
+        }
+        std::array<uint8_t, kMaxTalon> reachable{};
+        const int count = reachableTalon(p, deal_, reachable);
+        for (int k = 0; k < count; ++k) {
+            const int i = reachable[k];
+            const int card = deal_.talon[i];
+            if (fitsOnFoundation(p, card)) out.push_back({Kind::TalonToFoundation, static_cast<uint8_t>(i), 0, 0});
+            addToColumns(Kind::TalonToColumn, i, 0, card, -1);
+        }
+        const std::array<int, kSuits> settled = settledFoundation(p);
+        for (int suit = 0; suit < kSuits; ++suit) {
+            if (p.foundation[suit] > settled[suit])
+                addToColumns(Kind::FoundationToColumn, suit, 0, cardOf(p.foundation[suit] - 1, suit), -1);
+        }
+    }
+
+    static constexpr uint64_t kClockEvery = 1024;
+
+    const Deal& deal_;
+    SolverLimits limits_;
+    Clock::time_point start_;
+    VisitedSet seen_;
+    uint64_t states_ = 0;
+    uint64_t nextClockCheck_ = kClockEvery;
+    bool timeUp_ = false;
+    std::vector<Move> moves_;
+    std::vector<Child> children_;
+    std::vector<Frame> frames_;
+    std::vector<Move> path_;
+};
+
+}  // namespace
+
+SolverAnswer KlondikeSolver::solve(const std::vector<CardList>& piles, int gameMode, SolverLimits limits) {
+    const Clock::time_point start = Clock::now();
+    SolverAnswer answer;
+    Table table;
+    if (!readTable(piles, gameMode, table)) {
+        answer.result = SolveResult::InvalidPosition;
+        return answer;
+    }
+    std::vector<Move> opening;
+    Position root = table.position;
+    playSafeCardsUp(root, table.deal, [&](Move move) { opening.push_back(move); });
+
+    Search search(table.deal, limits);
+    answer.result = search.run(root);
+    answer.statesVisited = search.states();
+    if (answer.result == SolveResult::Winnable) {
+        LineWriter writer(table);
+        for (const Move move : opening) writer.play(move);
+        Position replay = root;
+        for (const Move move : search.path()) {
+            writer.play(move);
+            apply(replay, table.deal, move);
+            playSafeCardsUp(replay, table.deal, [&](Move follow) { writer.play(follow); });
+        }
+        answer.line = writer.take();
+    }
+    answer.seconds = secondsSince(start);
+    return answer;
+}
+
+std::vector<MoveKlondike> KlondikeSolver::legalMoves(const std::vector<CardList>& piles, int gameMode) {
+    std::vector<MoveKlondike> moves;
+    Table table;
+    if (!readTable(piles, gameMode, table)) return moves;
+    const Position& p = table.position;
+    const FoundationPiles& foundations = table.piles;
+    auto freeFoundations = [&](int except) {
+        std::vector<int> free;
+        for (int pile = PILE_FOUNDATION_FIRST; pile <= PILE_FOUNDATION_LAST; ++pile) {
+            if (pile != except && foundations.isFree(pile)) free.push_back(pile);
+        }
+        return free;
+    };
+    auto addToColumns = [&](int from, int card, bool isUpLast) {
+        for (int to = PILE_TABLEAU_FIRST; to <= PILE_TABLEAU_LAST; ++to) {
+            if (to != from && acceptsOnColumn(p.columns[to], card)) moves.push_back({from, to, {card, true}, isUpLast});
+        }
+    };
+    auto addToFoundations = [&](int from, int card, bool isUpLast) {
+        if (!fitsOnFoundation(p, card)) return;
+        if (rankOf(card) > 0) {
+            moves.push_back({from, foundations.pileOfSuit[suitOf(card)], {card, true}, isUpLast});
+            return;
+        }
+        for (const int pile : freeFoundations(-1)) moves.push_back({from, pile, {card, true}, isUpLast});
+    };
+
+    for (int c = 0; c < kColumns; ++c) {
+        const Column& column = p.columns[c];
+        for (int j = 0; j < column.up; ++j) {
+            const bool isUpLast = j > 0 || column.down == 0;
+            addToColumns(c, column.cards[j], isUpLast);
+            if (j == column.up - 1) addToFoundations(c, column.cards[j], isUpLast);
+        }
+    }
+    const int wasteTop = wasteTopIndex(p);
+    if (wasteTop >= 0) {
+        addToColumns(PILE_WASTE, table.deal.talon[wasteTop], false);
+        addToFoundations(PILE_WASTE, table.deal.talon[wasteTop], false);
+    }
+    for (int suit = 0; suit < kSuits; ++suit) {
+        if (p.foundation[suit] == 0) continue;
+        const int from = foundations.pileOfSuit[suit];
+        const int card = cardOf(p.foundation[suit] - 1, suit);
+        addToColumns(from, card, false);
+        if (rankOf(card) == 0) {
+            for (const int pile : freeFoundations(from)) moves.push_back({from, pile, {card, true}, false});
+        }
+    }
+    const int stockTop = stockTopIndex(p);
+    if (stockTop >= 0)
+        moves.push_back({PILE_STOCK, PILE_WASTE, {table.deal.talon[stockTop], false}, false});
+    else if (wasteTop >= 0)
+        moves.push_back({PILE_WASTE, PILE_STOCK, {table.deal.talon[wasteTop], true}, false});
+    return moves;
+}
