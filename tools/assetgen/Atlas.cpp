@@ -1,3 +1,4 @@
+#include <cstdio>
 #include "tools/assetgen/Atlas.h"
 
 #include <plist/plist.h>
@@ -35,12 +36,18 @@ Layout shelfPack(const std::vector<AtlasFrame>& frames, const std::vector<size_t
     return l;
 }
 
+// Formatted with snprintf: GCC 12 warns falsely (-Wrestrict) on literal + to_string chains.
 std::string rect(int x, int y, int w, int h) {
-    return "{{" + std::to_string(x) + "," + std::to_string(y) + "},{" + std::to_string(w) + "," +
-           std::to_string(h) + "}}";
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "{{%d,%d},{%d,%d}}", x, y, w, h);
+    return buf;
 }
 
-std::string size(int w, int h) { return "{" + std::to_string(w) + "," + std::to_string(h) + "}"; }
+std::string size(int w, int h) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "{%d,%d}", w, h);
+    return buf;
+}
 
 }  // namespace
 

@@ -1,0 +1,156 @@
+#include "engine/backend/sdl/PrescaleCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace engine::sdl {
+namespace {
+
+struct Tap {
+    int index;
+    float weight;
+};
+
+// Which source samples make each destination sample along one axis: the
+// covered span when shrinking, the two neighbours when enlarging.
+std::vector<std::vector<Tap>> taps(int srcN, int dstN) {
+    std::vector<std::vector<Tap>> out(static_cast<size_t>(dstN));
+    const double f = static_cast<double>(srcN) / dstN;
+    for (int o = 0; o < dstN; ++o) {
+        auto& t = out[static_cast<size_t>(o)];
+        if (f >= 1) {
+            const double lo = o * f, hi = (o + 1) * f;
+            for (int i = static_cast<int>(std::floor(lo)); i < static_cast<int>(std::ceil(hi)) && i < srcN; ++i) {
+                double w = std::min(hi, i + 1.0) - std::max(lo, static_cast<double>(i));
+                if (w > 0) t.push_back({i, static_cast<float>(w / f)});
+            }
+        } else {
+            const double centre = (o + 0.5) * f - 0.5;
+            const int i0 = static_cast<int>(std::floor(centre));
+            const auto frac = static_cast<float>(centre - i0);
+            t.push_back({std::clamp(i0, 0, srcN - 1), 1 - frac});
+            t.push_back({std::clamp(i0 + 1, 0, srcN - 1), frac});
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+SDL_Surface* PrescaleCache::resample(SDL_Surface* source, const SDL_Rect& rect, int width, int height) {
+    if (!source || source->format->format != SDL_PIXELFORMAT_RGBA32 || width <= 0 || height <= 0 || rect.w <= 0 ||
+        rect.h <= 0 || rect.x < 0 || rect.y < 0 || rect.x + rect.w > source->w || rect.y + rect.h > source->h)
+        return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) return nullptr;
+    const auto across = taps(rect.w, width);
+    const auto down = taps(rect.h, height);
+    // Averaged with alpha premultiplied, so transparent pixels lend no colour to the edges.
+    std::vector<float> rows(static_cast<size_t>(width) * static_cast<size_t>(rect.h) * 4, 0.0f);
+    const auto* src = static_cast<const uint8_t*>(source->pixels);
+    for (int y = 0; y < rect.h; ++y) {
+        const uint8_t* line = src + static_cast<size_t>(rect.y + y) * static_cast<size_t>(source->pitch) +
+                              static_cast<size_t>(rect.x) * 4;
+        float* dst = &rows[static_cast<size_t>(y) * static_cast<size_t>(width) * 4];
+        for (int x = 0; x < width; ++x, dst += 4)
+            for (const Tap& t : across[static_cast<size_t>(x)]) {
+                const uint8_t* p = line + static_cast<size_t>(t.index) * 4;
+                const float a = p[3] * t.weight;
+                dst[0] += p[0] * a;
+                dst[1] += p[1] * a;
+                dst[2] += p[2] * a;
+                dst[3] += a;
+            }
+    }
+    auto* pixels = static_cast<uint8_t*>(out->pixels);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* line = pixels + static_cast<size_t>(y) * static_cast<size_t>(out->pitch);
+        for (int x = 0; x < width; ++x) {
+            float acc[4] = {0, 0, 0, 0};
+            for (const Tap& t : down[static_cast<size_t>(y)]) {
+                const float* p = &rows[(static_cast<size_t>(t.index) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+                for (int c = 0; c < 4; ++c) acc[c] += p[c] * t.weight;
+            }
+            uint8_t* q = line + static_cast<size_t>(x) * 4;
+            const float a = acc[3];
+            for (int c = 0; c < 3; ++c)
+                q[c] = a > 0 ? static_cast<uint8_t>(std::clamp(std::lround(acc[c] / a), 0L, 255L)) : 0;
+            q[3] = static_cast<uint8_t>(std::clamp(std::lround(a), 0L, 255L));
+        }
+    }
+    return out;
+}
+
+PrescaleCache::PrescaleCache(SDL_Renderer* renderer, size_t maxBytes, size_t maxEntries)
+    : m_renderer(renderer), m_maxBytes(maxBytes), m_maxEntries(maxEntries ? maxEntries : 1) {}
+
+PrescaleCache::~PrescaleCache() { clear(); }
+
+PrescaleCache::Entry PrescaleCache::get(uintptr_t handle, SDL_Surface* source, const SDL_Rect& rect, int width,
+                                        int height) {
+    const Key key{handle, rect.x, rect.y, rect.w, rect.h, width, height};
+    if (auto it = m_index.find(key); it != m_index.end()) {
+        m_lru.splice(m_lru.begin(), m_lru, it->second);
+        return it->second->entry;
+    }
+    Cached c;
+    c.key = key;
+    if (SDL_Surface* scaled = resample(source, rect, width, height)) {
+        bool opaque = true;
+        for (int y = 0; y < height && opaque; ++y) {
+            const auto* line = static_cast<const uint8_t*>(scaled->pixels) + static_cast<size_t>(y) * static_cast<size_t>(scaled->pitch);
+            for (int x = 0; x < width; ++x)
+                if (line[static_cast<size_t>(x) * 4 + 3] != 255) {
+                    opaque = false;
+                    break;
+                }
+        }
+        if (SDL_Texture* t = SDL_CreateTextureFromSurface(m_renderer, scaled)) {
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            c.entry = {t, opaque};
+            c.bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+        }
+        SDL_FreeSurface(scaled);
+    }
+    m_bytes += c.bytes;
+    m_lru.push_front(c);
+    m_index[key] = m_lru.begin();
+    Entry result = c.entry;
+    evict();
+    return result;
+}
+
+void PrescaleCache::evict() {
+    // The newest entry stays: it is about to be drawn.
+    while (m_lru.size() > 1 && (m_lru.size() > m_maxEntries || m_bytes > m_maxBytes)) {
+        Cached& old = m_lru.back();
+        if (old.entry.texture) SDL_DestroyTexture(old.entry.texture);
+        m_bytes -= old.bytes;
+        m_index.erase(old.key);
+        m_lru.pop_back();
+    }
+}
+
+void PrescaleCache::release(uintptr_t handle) {
+    for (auto it = m_lru.begin(); it != m_lru.end();) {
+        if (std::get<0>(it->key) == handle) {
+            if (it->entry.texture) SDL_DestroyTexture(it->entry.texture);
+            m_bytes -= it->bytes;
+            m_index.erase(it->key);
+            it = m_lru.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void PrescaleCache::clear() {
+    for (Cached& c : m_lru)
+        if (c.entry.texture) SDL_DestroyTexture(c.entry.texture);
+    m_lru.clear();
+    m_index.clear();
+    m_bytes = 0;
+}
+
+}  // namespace engine::sdl

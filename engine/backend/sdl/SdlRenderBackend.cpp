@@ -1,0 +1,441 @@
+#include "engine/backend/sdl/SdlRenderBackend.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
+
+namespace engine::sdl {
+namespace {
+
+// Handles stay unique across backend instances, so a texture released after
+// its backend was replaced can never name another backend's texture.
+std::atomic<uintptr_t> g_nextHandle{1};
+
+constexpr int kMaxImageSide = 16384;
+constexpr size_t kMaxImageFileBytes = size_t(64) << 20;
+
+// Width and height from a PNG's IHDR chunk, so that an absurd size is refused
+// before anything is decoded. False when the data is not a PNG.
+bool pngSize(const std::string& data, int& w, int& h) {
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (data.size() < 24) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+    if (!std::equal(sig, sig + 8, p) || p[12] != 'I' || p[13] != 'H' || p[14] != 'D' || p[15] != 'R') return false;
+    auto be32 = [&](int at) {
+        return (uint32_t(p[at]) << 24) | (uint32_t(p[at + 1]) << 16) | (uint32_t(p[at + 2]) << 8) | uint32_t(p[at + 3]);
+    };
+    uint32_t uw = be32(16), uh = be32(20);
+    if (uw == 0 || uh == 0 || uw > kMaxImageSide || uh > kMaxImageSide) return false;
+    w = static_cast<int>(uw);
+    h = static_cast<int>(uh);
+    return true;
+}
+
+bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// An SDL_RWops that appends whatever is written to a string.
+SDL_RWops* stringWriter(std::string& sink) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &sink;
+    rw->size = [](SDL_RWops* ctx) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(ctx->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops* ctx, Sint64 offset, int whence) -> Sint64 {
+        // Only "where am I" is needed by the PNG writer.
+        auto* s = static_cast<std::string*>(ctx->hidden.unknown.data1);
+        if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return static_cast<Sint64>(s->size());
+        return SDL_SetError("seek not supported");
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* ctx, const void* ptr, size_t size, size_t num) -> size_t {
+        static_cast<std::string*>(ctx->hidden.unknown.data1)->append(static_cast<const char*>(ptr), size * num);
+        return num;
+    };
+    rw->close = [](SDL_RWops* ctx) -> int {
+        SDL_FreeRW(ctx);
+        return 0;
+    };
+    return rw;
+}
+
+}  // namespace
+
+Letterbox Letterbox::fit(Size design, int outputWidth, int outputHeight) {
+    Letterbox b;
+    b.design = design;
+    b.outputWidth = outputWidth;
+    b.outputHeight = outputHeight;
+    if (design.width <= 0 || design.height <= 0 || outputWidth <= 0 || outputHeight <= 0) return b;
+    const float W = static_cast<float>(outputWidth), H = static_cast<float>(outputHeight);
+    const float sx = W / design.width, sy = H / design.height;
+    float s = std::min(sx, sy);
+    // The fixed-width policy rounds the design height up, so the height
+    // overshoots by less than one unit; the width must still fill the window.
+    const float larger = std::max(sx, sy);
+    const float overshoot = sx > sy ? design.height * larger - H : design.width * larger - W;
+    if (overshoot <= larger * 1.001f) s = larger;
+    b.scale = s;
+    b.offsetX = (W - design.width * s) / 2;
+    b.offsetY = (H - design.height * s) / 2;
+    return b;
+}
+
+Vec2 Letterbox::toOutput(Vec2 p) const { return {offsetX + p.x * scale, offsetY + (design.height - p.y) * scale}; }
+
+Vec2 Letterbox::toDesign(Vec2 q) const {
+    if (scale <= 0) return {};
+    return {(q.x - offsetX) / scale, design.height - (q.y - offsetY) / scale};
+}
+
+SDL_FRect Letterbox::content() const { return {offsetX, offsetY, design.width * scale, design.height * scale}; }
+
+Transform Letterbox::designToOutput() const { return {scale, 0, 0, -scale, offsetX, offsetY + design.height * scale}; }
+
+Color4B FrameImage::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+}
+
+SdlRenderBackend::SdlRenderBackend(SDL_Window* window, SDL_Renderer* renderer)
+    : m_window(window), m_renderer(renderer), m_text(renderer), m_prescale(renderer), m_dialog(m_text) {
+    m_dialog.setFontResolver([this] { return resolveDialogFont(); });
+    SDL_RendererInfo info{};
+    m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SdlRenderBackend::~SdlRenderBackend() {
+    if (renderBackend() == this) setRenderBackend(nullptr);
+    if (platformBackend() == this) setPlatformBackend(nullptr);
+    m_prescale.clear();
+    for (auto& [handle, t] : m_textures) {
+        SDL_DestroyTexture(t.texture);
+        if (t.pixels) SDL_FreeSurface(t.pixels);
+    }
+    m_textures.clear();
+}
+
+bool SdlRenderBackend::loadTexture(const std::string& fullPath, TextureInfo& out) {
+    std::string data;
+    if (!FileUtils::getInstance()->getDataFromFile(fullPath, data, kMaxImageFileBytes)) return false;
+    int w = 0, h = 0;
+    if (!pngSize(data, w, h)) return false;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(m_renderer, &info) == 0 &&
+        ((info.max_texture_width > 0 && w > info.max_texture_width) ||
+         (info.max_texture_height > 0 && h > info.max_texture_height)))
+        return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    SDL_Surface* decoded = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!decoded) return false;
+    SDL_Surface* surface = decoded->format->format == SDL_PIXELFORMAT_RGBA32
+                               ? decoded
+                               : SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    if (surface != decoded) SDL_FreeSurface(decoded);
+    if (!surface) return false;
+    Texture t{SDL_CreateTextureFromSurface(m_renderer, surface), surface->w, surface->h, true, nullptr};
+    if (!t.texture) {
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    for (int y = 0; y < surface->h && t.opaque; ++y) {
+        const auto* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if (row[static_cast<size_t>(x) * 4 + 3] != 255) {
+                t.opaque = false;
+                break;
+            }
+    }
+    if (m_software) t.pixels = surface;
+    else SDL_FreeSurface(surface);
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    out.handle = g_nextHandle++;
+    out.width = t.width;
+    out.height = t.height;
+    m_textures[out.handle] = t;
+    return true;
+}
+
+void SdlRenderBackend::releaseTexture(uintptr_t handle) {
+    auto it = m_textures.find(handle);
+    if (it == m_textures.end()) return;
+    m_prescale.release(handle);
+    SDL_DestroyTexture(it->second.texture);
+    if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
+    m_textures.erase(it);
+}
+
+Size SdlRenderBackend::measureText(const TextStyle& style, const std::string& text) {
+    // The same figures as the headless backend, so a layout tested there holds here.
+    TTF_Font* font = m_text.font(style.fontPath, static_cast<int>(std::lround(style.fontSize)));
+    if (!font) return {};
+    int w = 0, h = 0;
+    if (!text.empty() && TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return {};
+    return Size(static_cast<float>(w), static_cast<float>(TTF_FontHeight(font)));
+}
+
+int SdlRenderBackend::outputWidth() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    return w;
+}
+
+int SdlRenderBackend::outputHeight() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    return h;
+}
+
+Letterbox SdlRenderBackend::letterbox() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    return Letterbox::fit(Director::getInstance()->getWinSize(), w, h);
+}
+
+void SdlRenderBackend::beginFrame() {
+    m_inFrame = !m_suppressed;
+    if (!m_inFrame) return;
+    m_box = letterbox();
+    m_toOutput = m_box.designToOutput();
+    m_quads = 0;
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    // Whatever reaches past the design area must not paint the bars.
+    SDL_FRect c = m_box.content();
+    int x0 = std::max(0, static_cast<int>(std::floor(c.x + 0.001f)));
+    int y0 = std::max(0, static_cast<int>(std::floor(c.y + 0.001f)));
+    int x1 = std::min(m_box.outputWidth, static_cast<int>(std::ceil(c.x + c.w - 0.001f)));
+    int y1 = std::min(m_box.outputHeight, static_cast<int>(std::ceil(c.y + c.h - 0.001f)));
+    if (x0 > 0 || y0 > 0 || x1 < m_box.outputWidth || y1 < m_box.outputHeight) {
+        SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        SDL_RenderSetClipRect(m_renderer, &clip);
+    }
+}
+
+void SdlRenderBackend::drawQuad(SDL_Texture* texture, float u0, float v0, float u1, float v1, Size quad,
+                                const Transform& t, SDL_Color color) {
+    // Node space has y up, so the quad's top edge (y = h) takes the image's top row (v0).
+    const Vec2 p[4] = {t.apply({0, quad.height}), t.apply({quad.width, quad.height}), t.apply({quad.width, 0}),
+                       t.apply({0, 0})};
+    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (const Vec2& q : p) {
+        if (!finite(q)) return;
+        minX = std::min(minX, q.x);
+        maxX = std::max(maxX, q.x);
+        minY = std::min(minY, q.y);
+        maxY = std::max(maxY, q.y);
+    }
+    if (maxX <= 0 || maxY <= 0 || minX >= m_box.outputWidth || minY >= m_box.outputHeight) return;
+    if (std::fabs(t.a * t.d - t.b * t.c) * quad.width * quad.height < 1e-6f) return;
+    const SDL_Vertex v[4] = {
+        {{p[0].x, p[0].y}, color, {u0, v0}},
+        {{p[1].x, p[1].y}, color, {u1, v0}},
+        {{p[2].x, p[2].y}, color, {u1, v1}},
+        {{p[3].x, p[3].y}, color, {u0, v1}},
+    };
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    // Colour comes from the vertices alone; a modulation left by a 1:1 copy must not add to it.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_RenderGeometry(m_renderer, texture, v, 4, indices, 6);
+    ++m_quads;
+}
+
+bool SdlRenderBackend::drawPrescaled(uintptr_t handle, const Texture& tex, const Rect& source, Size quad,
+                                     const Transform& t, SDL_Color color) {
+    // Turned or mirrored quads take the general path.
+    if (t.b != 0 || t.c != 0 || t.a <= 0 || t.d >= 0) return false;
+    const float x0 = t.tx, x1 = t.tx + t.a * quad.width, top = t.ty + t.d * quad.height, bottom = t.ty;
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(top) || !std::isfinite(bottom)) return true;
+    // Whole pixels, so the copy is 1:1; a sprite moves by at most half a pixel.
+    const long X0 = std::lround(x0), X1 = std::lround(x1), Y0 = std::lround(top), Y1 = std::lround(bottom);
+    if (X1 <= X0 || Y1 <= Y0) return true;
+    if (X1 <= 0 || Y1 <= 0 || X0 >= m_box.outputWidth || Y0 >= m_box.outputHeight) return true;
+    if (X1 - X0 > 4 * kMaxImageSide || Y1 - Y0 > 4 * kMaxImageSide) return false;
+    SDL_Rect src{static_cast<int>(std::lround(source.getMinX())), static_cast<int>(std::lround(source.getMinY())),
+                 static_cast<int>(std::lround(source.size.width)), static_cast<int>(std::lround(source.size.height))};
+    SDL_Rect whole{0, 0, tex.width, tex.height};
+    if (!SDL_IntersectRect(&src, &whole, &src)) return true;
+    const SDL_Rect dst{static_cast<int>(X0), static_cast<int>(Y0), static_cast<int>(X1 - X0), static_cast<int>(Y1 - Y0)};
+    SDL_Texture* texture = tex.texture;
+    const SDL_Rect* from = &src;
+    bool opaque = tex.opaque;
+    if (src.w != dst.w || src.h != dst.h) {
+        PrescaleCache::Entry e = m_prescale.get(handle, tex.pixels, src, dst.w, dst.h);
+        if (!e.texture) return false;
+        texture = e.texture;
+        from = nullptr;
+        opaque = e.opaque;
+    }
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    // An opaque image at full opacity needs no blending: a plain copy is far cheaper.
+    SDL_SetTextureBlendMode(texture, opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(m_renderer, texture, from, &dst);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    ++m_quads;
+    return true;
+}
+
+void SdlRenderBackend::drawTexture(uintptr_t handle, const Rect& source, Size quad, const Transform& world,
+                                   Color3B tint, uint8_t opacity) {
+    if (!m_inFrame || opacity == 0) return;
+    auto it = m_textures.find(handle);
+    if (it == m_textures.end()) return;
+    const Texture& tex = it->second;
+    const Transform t = m_toOutput * world;
+    const SDL_Color color{tint.r, tint.g, tint.b, opacity};
+    if (m_software && tex.pixels && drawPrescaled(handle, tex, source, quad, t, color)) return;
+    const float tw = static_cast<float>(tex.width), th = static_cast<float>(tex.height);
+    drawQuad(tex.texture, source.getMinX() / tw, source.getMinY() / th, source.getMaxX() / tw, source.getMaxY() / th,
+             quad, t, color);
+}
+
+void SdlRenderBackend::drawTextTexture(const TextCache::Entry& e, Size quad, const Transform& t, SDL_Color color) {
+    // Text rasterised for the output sits on whole pixels at its own size when
+    // the label is not scaled or turned: no resampling, so it stays crisp.
+    const float w = t.a * quad.width, h = -t.d * quad.height;
+    const auto close = [](float drawn, int raster) {
+        return std::fabs(drawn - static_cast<float>(raster)) <= std::max(2.0f, 0.04f * static_cast<float>(raster));
+    };
+    if (t.b == 0 && t.c == 0 && t.a > 0 && t.d < 0 && close(w, e.width) && close(h, e.height)) {
+        const Vec2 centre = t.apply({quad.width / 2, quad.height / 2});
+        if (!finite(centre)) return;
+        const SDL_Rect dst{static_cast<int>(std::lround(centre.x - e.width / 2.0f)),
+                           static_cast<int>(std::lround(centre.y - e.height / 2.0f)), e.width, e.height};
+        if (dst.x >= m_box.outputWidth || dst.y >= m_box.outputHeight || dst.x + dst.w <= 0 || dst.y + dst.h <= 0)
+            return;
+        SDL_SetTextureColorMod(e.texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(e.texture, color.a);
+        SDL_RenderCopy(m_renderer, e.texture, nullptr, &dst);
+        ++m_quads;
+        return;
+    }
+    drawQuad(e.texture, 0, 0, 1, 1, quad, t, color);
+}
+
+void SdlRenderBackend::drawText(const TextStyle& style, const std::string& text, Size quad, const Transform& world,
+                                uint8_t opacity) {
+    if (!m_inFrame || text.empty() || opacity == 0) return;
+    // Rasterised at the size it covers on the output, so text stays sharp at
+    // any window size; the node's own scale is left to the quad.
+    const long points = std::lround(style.fontSize * m_box.scale);
+    if (points < 1) return;
+    TextCache::Entry e = m_text.line(style.fontPath, static_cast<int>(points), text);
+    if (!e.texture) return;
+    if (style.shadow) {
+        auto a = static_cast<uint8_t>((unsigned(style.shadowColor.a) * opacity + 127) / 255);
+        if (a > 0)
+            drawTextTexture(e, quad, m_toOutput * world * Transform::translation(style.shadowOffset.x, style.shadowOffset.y),
+                            {style.shadowColor.r, style.shadowColor.g, style.shadowColor.b, a});
+    }
+    // The label has already folded its opacity into the colour's alpha.
+    if (style.color.a > 0)
+        drawTextTexture(e, quad, m_toOutput * world, {style.color.r, style.color.g, style.color.b, style.color.a});
+}
+
+void SdlRenderBackend::fillRect(const Rect& rect, Color4B color) {
+    if (!m_inFrame || color.a == 0) return;
+    Vec2 topLeft = m_box.toOutput({rect.getMinX(), rect.getMaxY()});
+    Vec2 bottomRight = m_box.toOutput({rect.getMaxX(), rect.getMinY()});
+    SDL_FRect r{std::min(topLeft.x, bottomRight.x), std::min(topLeft.y, bottomRight.y),
+                std::fabs(bottomRight.x - topLeft.x), std::fabs(bottomRight.y - topLeft.y)};
+    SDL_SetRenderDrawBlendMode(m_renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(m_renderer, &r);
+}
+
+void SdlRenderBackend::endFrame() {
+    if (!m_inFrame) return;
+    m_inFrame = false;
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    m_dialog.draw(m_renderer, m_box.outputWidth, m_box.outputHeight);
+    const bool keep = (m_keepEveryFrame || m_keepNextFrame) && captureFrame();
+    SDL_RenderPresent(m_renderer);
+    ++m_presented;
+    if (keep) m_keptFrameNumber = m_presented;
+    m_quadsLastFrame = m_quads;
+}
+
+bool SdlRenderBackend::captureFrame() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(m_renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    m_kept.width = w;
+    m_kept.height = h;
+    m_kept.rgba.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, m_kept.rgba.data(), w * 4) != 0) {
+        m_kept = {};
+        return false;
+    }
+    // The frame is opaque whatever the window surface keeps in its alpha byte.
+    for (size_t i = 3; i < m_kept.rgba.size(); i += 4) m_kept.rgba[i] = 255;
+    return true;
+}
+
+bool SdlRenderBackend::readPixels(FrameImage& out) {
+    if (m_presented == 0 || m_keptFrameNumber != m_presented) {
+        const bool suppressed = m_suppressed;
+        m_suppressed = false;
+        m_keepNextFrame = true;
+        if (renderBackend() == this) {
+            Director::getInstance()->drawScene();
+        } else {
+            beginFrame();
+            endFrame();
+        }
+        m_keepNextFrame = false;
+        m_suppressed = suppressed;
+    }
+    if (m_keptFrameNumber != m_presented || m_kept.width <= 0) return false;
+    out = m_kept;
+    return true;
+}
+
+bool SdlRenderBackend::saveScreenshot(const std::string& path) {
+    FrameImage frame;
+    if (path.empty() || !readPixels(frame)) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(frame.rgba.data(), frame.width, frame.height, 32,
+                                                              frame.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    std::string png;
+    SDL_RWops* rw = stringWriter(png);
+    const bool encoded = rw && IMG_SavePNG_RW(surface, rw, 1) == 0;
+    SDL_FreeSurface(surface);
+    return encoded && !png.empty() && FileUtils::getInstance()->writeFileAtomically(path, png);
+}
+
+void SdlRenderBackend::setKeepScreenOn(bool on) {
+    if (on) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+}
+
+bool SdlRenderBackend::openURL(const std::string& url) { return !url.empty() && SDL_OpenURL(url.c_str()) == 0; }
+
+void SdlRenderBackend::messageBox(const std::string& message, const std::string& title) {
+    m_dialog.show(title, message, "OK", "", nullptr);
+}
+
+std::string SdlRenderBackend::resolveDialogFont() const {
+    FileUtils* files = FileUtils::getInstance();
+    if (!m_dialogFontOverride.empty()) return m_dialogFontOverride;
+    std::string game = files->fullPathForFilename("fonts/arial.ttf");
+    if (!game.empty()) return game;
+    for (const char* candidate : {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+                                  "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/system/fonts/Roboto-Regular.ttf"})
+        if (files->isFileExist(candidate)) return candidate;
+    return {};
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backend/sdl/Dialog.h"
+#include "engine/backend/sdl/PrescaleCache.h"
+#include "engine/backend/sdl/TextCache.h"
+#include "engine/core/RenderBackend.h"
+
+namespace engine::sdl {
+
+// How design space (y up) sits on the output: one uniform scale, centred, the
+// rest black. A design size that was rounded up to whole units (the
+// fixed-width policy does this to the height) still counts as filling its axis.
+struct Letterbox {
+    float scale = 1;
+    float offsetX = 0, offsetY = 0;  // output pixels of design (0, designHeight), the top-left
+    Size design;
+    int outputWidth = 0, outputHeight = 0;
+
+    static Letterbox fit(Size design, int outputWidth, int outputHeight);
+    Vec2 toOutput(Vec2 designPoint) const;
+    Vec2 toDesign(Vec2 outputPoint) const;
+    // The design area in output pixels.
+    SDL_FRect content() const;
+    // Design space to output pixels (y flipped) as an affine transform.
+    Transform designToOutput() const;
+};
+
+// One captured frame, 8-bit RGBA rows from the top.
+struct FrameImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    Color4B at(int x, int y) const;
+};
+
+// Draws through an SDL_Renderer that it does not own: textures from PNG files,
+// every quad with its full affine transform and per-vertex tint and opacity,
+// text through SDL2_ttf, and the dialog over everything. Also the device
+// services of the desktop: screen saver, links and the message box.
+class SdlRenderBackend final : public RenderBackend, public PlatformBackend {
+public:
+    SdlRenderBackend(SDL_Window* window, SDL_Renderer* renderer);
+    ~SdlRenderBackend() override;
+    SdlRenderBackend(const SdlRenderBackend&) = delete;
+    SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
+
+    bool loadTexture(const std::string& fullPath, TextureInfo& out) override;
+    void releaseTexture(uintptr_t handle) override;
+    Size measureText(const TextStyle& style, const std::string& text) override;
+    void beginFrame() override;
+    void drawTexture(uintptr_t handle, const Rect& source, Size quad, const Transform& world, Color3B tint,
+                     uint8_t opacity) override;
+    void drawText(const TextStyle& style, const std::string& text, Size quad, const Transform& world,
+                  uint8_t opacity) override;
+    void fillRect(const Rect& rect, Color4B color) override;
+    // Draws the dialog, keeps the frame when one is wanted, and presents.
+    void endFrame() override;
+
+    void setKeepScreenOn(bool on) override;
+    bool openURL(const std::string& url) override;
+    // Non-blocking: an in-window box with one OK button.
+    void messageBox(const std::string& message, const std::string& title) override;
+
+    // The mapping for the current output size and the director's design size.
+    Letterbox letterbox() const;
+    int outputWidth() const;
+    int outputHeight() const;
+
+    Dialog& dialog() { return m_dialog; }
+    TextCache& textCache() { return m_text; }
+    SDL_Renderer* sdlRenderer() const { return m_renderer; }
+
+    // The last presented frame. When it was not kept, the current scene is drawn
+    // once more (time does not move) and kept.
+    bool readPixels(FrameImage& out);
+    // Writes the last presented frame as PNG, replacing `path` only once the
+    // whole file is written. False (and the old file untouched) on failure.
+    bool saveScreenshot(const std::string& path);
+    // Keep a copy of every presented frame (costly on a GPU; for tests and tools).
+    void setKeepEveryFrame(bool keep) { m_keepEveryFrame = keep; }
+
+    // While suppressed, frames draw nothing and present nothing: the seam for
+    // drawing only when something changed.
+    void setFrameSuppressed(bool suppressed) { m_suppressed = suppressed; }
+    bool isFrameSuppressed() const { return m_suppressed; }
+    uint64_t framesPresented() const { return m_presented; }
+
+    size_t textureCount() const { return m_textures.size(); }
+    bool isSoftware() const { return m_software; }
+    PrescaleCache& prescaleCache() { return m_prescale; }
+    // How many quads the last frame sent to the renderer (culled ones not counted).
+    size_t quadsLastFrame() const { return m_quadsLastFrame; }
+
+    // The font of the dialog; by default "fonts/arial.ttf" through the search
+    // paths, else a system sans face.
+    void setDialogFontPath(const std::string& path) { m_dialogFontOverride = path; }
+    std::string resolveDialogFont() const;
+
+private:
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        bool opaque = false;             // every pixel's alpha is 255
+        SDL_Surface* pixels = nullptr;   // RGBA32, kept for the software renderer's resampling
+    };
+    // `toOutput` maps the quad's node space straight to output pixels.
+    void drawQuad(SDL_Texture* texture, float u0, float v0, float u1, float v1, Size quad, const Transform& toOutput,
+                  SDL_Color color);
+    bool drawPrescaled(uintptr_t handle, const Texture& tex, const Rect& source, Size quad, const Transform& toOutput,
+                       SDL_Color color);
+    void drawTextTexture(const TextCache::Entry& e, Size quad, const Transform& toOutput, SDL_Color color);
+    bool captureFrame();
+
+    SDL_Window* m_window;
+    SDL_Renderer* m_renderer;
+    bool m_software = false;
+    TextCache m_text;
+    PrescaleCache m_prescale;
+    Dialog m_dialog;
+    std::unordered_map<uintptr_t, Texture> m_textures;
+    Letterbox m_box;
+    Transform m_toOutput;
+    bool m_inFrame = false;
+    bool m_suppressed = false;
+    bool m_keepEveryFrame = false;
+    bool m_keepNextFrame = false;
+    uint64_t m_presented = 0;
+    uint64_t m_keptFrameNumber = 0;
+    FrameImage m_kept;
+    size_t m_quads = 0;
+    size_t m_quadsLastFrame = 0;
+    std::string m_dialogFontOverride;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,185 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/backend/sdl/Dialog.h"
+#include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/sdl/SdlRenderBackend.h"
+#include "engine/core/Event.h"
+
+namespace engine {
+class Application;
+}
+
+namespace engine::sdl {
+
+// A key as the desktop program's hook sees it, before the game does.
+struct KeyEventInfo {
+    KeyCode key = KeyCode::KEY_NONE;  // KEY_NONE for keys the game has no code for
+    SDL_Keycode sym = SDLK_UNKNOWN;
+    SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+    bool pressed = false;  // false: released
+    bool repeat = false;   // held down; the game never hears repeats
+};
+
+struct RunnerOptions {
+    std::string title = "Quillmoor Desk";
+    // Starts the one-line messages on stderr.
+    std::string programName = "quillmoor-desk";
+    std::string viewName = "QuillmoorDesk";
+    // Window size in screen units; 0 picks a 9:16 window at about 85 % of the
+    // display's usable height.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    // "accelerated" (falls back to "software" when there is none) or "software".
+    std::string rendererKind = "accelerated";
+    bool vsync = false;
+    bool hiddenWindow = false;
+    // No audio device is opened; effects are silent.
+    bool audio = true;
+    // Backspace is the back key too, besides Escape and the Android back key.
+    bool backspaceIsBack = true;
+    // Longest frame time handed to the director, so a stall does not fast-forward the game.
+    double maxFrameSeconds = 0.25;
+};
+
+struct ScreenshotOptions {
+    std::string path;
+    // Frames to run with a fixed dt; when `seconds` is above 0 it decides instead.
+    int frames = 60;
+    double seconds = 0;
+    float dt = 1.0f / 60;
+};
+
+// Owns SDL, the window and the renderer; installs the SDL backends into the
+// engine; turns window events into touches, keys and life-cycle calls; and
+// runs the frame loop until the director is asked to end. Destroying it resets
+// the director and empties the sprite-frame and texture caches (they hold this
+// renderer's textures), uninstalls the backends and shuts SDL down.
+//
+//   engine::sdl::SdlRunner runner(options);
+//   runner.setKeyHook(...); runner.setCloseHook(...);
+//   return runner.run(app);              // or runner.runScreenshot(app, shot)
+class SdlRunner {
+public:
+    // Returns true when it took the key; the game then does not hear it.
+    using KeyHook = std::function<bool(const KeyEventInfo&)>;
+    // The window is being closed. Return true to end now (after saving), false
+    // to keep running (for instance when the program opened a prompt instead).
+    using CloseHook = std::function<bool()>;
+    // Asked before each frame is drawn; false skips drawing and presenting
+    // (the game still steps). Nothing installed: every frame is drawn.
+    using RenderPredicate = std::function<bool()>;
+
+    explicit SdlRunner(RunnerOptions options = {});
+    ~SdlRunner();
+    SdlRunner(const SdlRunner&) = delete;
+    SdlRunner& operator=(const SdlRunner&) = delete;
+
+    // SDL, window, renderer, backends, and the engine's view sized to the
+    // drawable in pixels. False with error() set when no display can be opened.
+    bool open();
+    bool isOpen() const { return m_window != nullptr; }
+    const std::string& error() const { return m_error; }
+    // "software" or "accelerated": what was actually created.
+    const std::string& rendererKind() const { return m_rendererKind; }
+    // The SDL render driver's own name ("opengl", "software", ...).
+    std::string rendererName() const;
+
+    // Opens (if needed), launches the application and runs the frame loop
+    // until the director is asked to end. 0 on a normal end; non-zero, with a
+    // one-line message on stderr, when no display could be opened or the
+    // application did not launch.
+    int run(Application& app);
+    // Opens, launches, runs the frames with a fixed dt and no waiting, writes
+    // the last one as PNG and stops. 0 when the file was written.
+    int runScreenshot(Application& app, const ScreenshotOptions& shot);
+
+    // The pieces of run(), for tests and for programs with a loop of their own.
+    bool launch(Application& app);
+    // Handles every pending event; false once the director was asked to end.
+    bool pumpEvents();
+    void handleEvent(const SDL_Event& event);
+    // One frame of dt seconds: step the director, draw and present.
+    void frame(float dt);
+
+    void setKeyHook(KeyHook hook) { m_keyHook = std::move(hook); }
+    void setCloseHook(CloseHook hook) { m_closeHook = std::move(hook); }
+    void setRenderPredicate(RenderPredicate predicate) { m_renderPredicate = std::move(predicate); }
+    // The next frame is drawn whatever the predicate says.
+    void requestRedraw() { m_forceRender = true; }
+
+    // The application's background and foreground handlers, at most once per
+    // change (SDL's own Android events come here too).
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const { return m_inBackground; }
+
+    // The two-button dialog over the scene; see Dialog. dialog() only once open.
+    void showDialog(const std::string& title, const std::string& message, const std::string& positiveLabel,
+                    const std::string& negativeLabel, Dialog::ResultHandler onResult);
+    Dialog& dialog() { return m_backend->dialog(); }
+
+    // Window coordinates (mouse events) to design coordinates through the
+    // letterbox, clamped to the design area.
+    Vec2 windowToDesign(float x, float y) const;
+    // Window coordinates to output pixels (they differ on high-density screens).
+    Vec2 windowToOutput(float x, float y) const;
+    Vec2 outputToWindow(float x, float y) const;
+
+    SDL_Window* window() const { return m_window; }
+    SdlRenderBackend& renderer() { return *m_backend; }
+    // Null when the options asked for no audio.
+    SdlAudio* audio() { return m_audio.get(); }
+    bool saveScreenshot(const std::string& path) { return m_backend && m_backend->saveScreenshot(path); }
+
+private:
+    void close();
+    bool createWindow();
+    bool createRenderer();
+    void installBackends();
+    void updateFrameSize();
+    void handleWindowEvent(const SDL_WindowEvent& event);
+    void handleKey(const SDL_KeyboardEvent& event);
+    void pointerDown(float windowX, float windowY);
+    void pointerMove(float windowX, float windowY);
+    void pointerUp(float windowX, float windowY);
+    void cancelTouch();
+    KeyCode mapKey(SDL_Keycode sym, SDL_Scancode scancode) const;
+
+    RunnerOptions m_options;
+    std::string m_error;
+    std::string m_rendererKind;
+    bool m_ownsSdl = false;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    std::unique_ptr<SdlRenderBackend> m_backend;
+    std::unique_ptr<SdlAudio> m_audio;
+    Application* m_app = nullptr;
+
+    KeyHook m_keyHook;
+    CloseHook m_closeHook;
+    RenderPredicate m_renderPredicate;
+    bool m_forceRender = true;
+    bool m_inBackground = false;
+
+    // The game's touch: only true between a began that reached the game and its end.
+    bool m_touchActive = false;
+    Vec2 m_touchLast;
+    // The finger that is the touch, while a finger is; -1 when the mouse is.
+    SDL_FingerID m_finger = -1;
+    bool m_fingerDown = false;
+    bool m_mouseDown = false;
+    // Whose is the release of a key whose press the game did not hear.
+    enum class ReleaseOwner : unsigned char { Game, Dialog, Hook };
+    ReleaseOwner m_releaseOwner[SDL_NUM_SCANCODES] = {};
+};
+
+}  // namespace engine::sdl
