@@ -12,7 +12,9 @@ namespace engine {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // Strict decimal: an optional sign and at least one digit, nothing else but white space.
 int parseClampedInt(const std::string& text) {
@@ -37,9 +39,33 @@ int parseClampedInt(const std::string& text) {
     return static_cast<int>(value);
 }
 
+// XML 1.0 has no way at all to carry the C0 controls but tab, newline and
+// carriage return, not even as character references: they are dropped. A bare
+// carriage return would come back as a newline, so it goes as a reference.
+void appendEscaped(std::string& out, const std::string& text) {
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '\r':
+                out += "&#13;";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n') out += c;
+                break;
+        }
+    }
+}
+
 bool looksBinary(const std::string& data) {
-    return data.compare(0, 6, "bplist") == 0 ||
-           plist_is_binary(data.data(), static_cast<uint32_t>(data.size())) != 0;
+    return data.compare(0, 6, "bplist") == 0 || plist_is_binary(data.data(), static_cast<uint32_t>(data.size())) != 0;
 }
 
 }  // namespace
@@ -61,6 +87,7 @@ bool Dictionary::loadFromData(const std::string& data) {
         plist_free(root);
         return false;
     }
+    m_values.reserve(plist_dict_get_size(root));
     plist_dict_iter it = nullptr;
     plist_dict_new_iter(root, &it);
     for (;;) {
@@ -83,23 +110,35 @@ bool Dictionary::loadFromData(const std::string& data) {
     return true;
 }
 
+Dictionary::Dictionary(const Dictionary& other) {
+    *this = other;
+}
+
+Dictionary& Dictionary::operator=(const Dictionary& other) {
+    if (this == &other) return *this;
+    clear();
+    m_values.reserve(other.m_values.size());
+    for (const Map::value_type* entry : other.m_order) setString(entry->first, entry->second);
+    return *this;
+}
+
 void Dictionary::clear() {
-    m_entries.clear();
-    m_index.clear();
+    m_values.clear();
+    m_order.clear();
 }
 
 void Dictionary::setString(const std::string& key, const std::string& value) {
-    auto [pos, inserted] = m_index.try_emplace(key, m_entries.size());
+    auto [pos, inserted] = m_values.try_emplace(key, value);
     if (inserted) {
-        m_entries.emplace_back(key, value);
+        m_order.push_back(&*pos);
     } else {
-        m_entries[pos->second].second = value;
+        pos->second = value;
     }
 }
 
 const std::string* Dictionary::find(const std::string& key) const {
-    const auto pos = m_index.find(key);
-    return pos == m_index.end() ? nullptr : &m_entries[pos->second].second;
+    const auto pos = m_values.find(key);
+    return pos == m_values.end() ? nullptr : &pos->second;
 }
 
 std::optional<std::string> Dictionary::get(const std::string& key) const {
@@ -108,22 +147,49 @@ std::optional<std::string> Dictionary::get(const std::string& key) const {
     return *value;
 }
 
+std::vector<std::pair<std::string, std::string>> Dictionary::entries() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    out.reserve(m_order.size());
+    for (const Map::value_type* entry : m_order) out.emplace_back(entry->first, entry->second);
+    return out;
+}
+
 int Dictionary::intValue(const std::string& key) const {
     const std::string* value = find(key);
     return value ? parseClampedInt(*value) : 0;
 }
 
-bool Dictionary::boolValue(const std::string& key) const { return intValue(key) != 0; }
+bool Dictionary::boolValue(const std::string& key) const {
+    return intValue(key) != 0;
+}
 
+// Written by hand rather than through a libplist tree: building the tree costs a
+// microsecond per key, which a save of a long undo history feels, while the
+// output is the same flat document libplist writes (and reads back).
 std::string Dictionary::toXml() const {
-    plist_t root = plist_new_dict();
-    for (const auto& [key, value] : m_entries) plist_dict_set_item(root, key.c_str(), plist_new_string(value.c_str()));
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root, &xml, &length);
-    plist_free(root);
-    std::string out = xml ? std::string(xml, length) : std::string();
-    if (xml) plist_to_xml_free(xml);
+    std::string out;
+    size_t estimate = 256;
+    for (const Map::value_type* entry : m_order) estimate += entry->first.size() + entry->second.size() + 40;
+    out.reserve(estimate);
+    out +=
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n";
+    if (m_order.empty()) {
+        out += "<dict/>\n";
+    } else {
+        out += "<dict>\n";
+        for (const Map::value_type* entry : m_order) {
+            out += "\t<key>";
+            appendEscaped(out, entry->first);
+            out += "</key>\n\t<string>";
+            appendEscaped(out, entry->second);
+            out += "</string>\n";
+        }
+        out += "</dict>\n";
+    }
+    out += "</plist>\n";
     return out;
 }
 

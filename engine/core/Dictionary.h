@@ -18,6 +18,11 @@ public:
     static constexpr size_t kMaxFileBytes = 4u << 20;
 
     Dictionary() = default;
+    Dictionary(const Dictionary& other);
+    Dictionary& operator=(const Dictionary& other);
+    // A move hands the map's nodes over, so the order keeps pointing at them.
+    Dictionary(Dictionary&&) noexcept = default;
+    Dictionary& operator=(Dictionary&&) noexcept = default;
 
     // Replace the contents with the file's (relative names through the search
     // paths). A missing or unreadable file, one over kMaxFileBytes, a binary
@@ -34,9 +39,10 @@ public:
     int intValue(const std::string& key) const;
     // True for a value that reads as a nonzero integer.
     bool boolValue(const std::string& key) const;
-    size_t size() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
-    const std::vector<std::pair<std::string, std::string>>& entries() const { return m_entries; }
+    size_t size() const { return m_order.size(); }
+    bool empty() const { return m_order.empty(); }
+    // In the order the keys were first set.
+    std::vector<std::pair<std::string, std::string>> entries() const;
 
     std::string toXml() const;
     // Atomic: the old file survives a failed write (see FileUtils::writeFileAtomically).
@@ -45,8 +51,10 @@ public:
 private:
     const std::string* find(const std::string& key) const;
 
-    std::vector<std::pair<std::string, std::string>> m_entries;
-    std::unordered_map<std::string, size_t> m_index;
+    using Map = std::unordered_map<std::string, std::string>;
+    Map m_values;
+    // Elements of an unordered_map keep their address when it grows.
+    std::vector<const Map::value_type*> m_order;
 };
 
 }  // namespace engine

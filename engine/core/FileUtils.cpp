@@ -12,7 +12,9 @@ namespace engine {
 
 namespace {
 
-bool isAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+bool isAbsolute(const std::string& path) {
+    return !path.empty() && path.front() == '/';
+}
 
 std::string withTrailingSlash(std::string dir) {
     if (dir.empty() || dir.back() != '/') dir.push_back('/');
@@ -49,6 +51,8 @@ std::string defaultWritableDirectory() {
 }
 
 void makeDirectories(const std::string& dir) {
+    struct stat st {};
+    if (stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
     for (size_t pos = 1; pos <= dir.size(); ++pos) {
         if (pos == dir.size() || dir[pos] == '/') {
             const std::string prefix = dir.substr(0, pos);
@@ -58,7 +62,7 @@ void makeDirectories(const std::string& dir) {
 }
 
 bool isRegularFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -92,7 +96,9 @@ FileUtils* FileUtils::getInstance() {
     return instance;
 }
 
-FileUtils::FileUtils() : m_resourceRoot(executableDirectory()) { resolveSearchPaths(); }
+FileUtils::FileUtils() : m_resourceRoot(executableDirectory()) {
+    resolveSearchPaths();
+}
 
 void FileUtils::setResourceRoot(const std::string& dir) {
     m_resourceRoot = withTrailingSlash(dir);
@@ -125,7 +131,9 @@ std::string FileUtils::resolveForReading(const std::string& path) const {
     return isAbsolute(path) ? path : fullPathForFilename(path);
 }
 
-bool FileUtils::isFileExist(const std::string& path) const { return isRegularFile(resolveForReading(path)); }
+bool FileUtils::isFileExist(const std::string& path) const {
+    return isRegularFile(resolveForReading(path));
+}
 
 std::string FileUtils::getStringFromFile(const std::string& path) const {
     std::string out;
@@ -140,7 +148,7 @@ bool FileUtils::getDataFromFile(const std::string& path, std::string& out, size_
     // Non-blocking so that a FIFO planted under the name cannot stall the open.
     const int fd = open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) > maxBytes) {
         close(fd);
         return false;
@@ -174,9 +182,13 @@ std::string FileUtils::getWritablePath() const {
     return dir;
 }
 
-void FileUtils::setWritablePath(const std::string& dir) { m_writablePath = dir.empty() ? "" : withTrailingSlash(dir); }
+void FileUtils::setWritablePath(const std::string& dir) {
+    m_writablePath = dir.empty() ? "" : withTrailingSlash(dir);
+}
 
-void FileUtils::setWriteFaultInjector(WriteFaultInjector injector) { m_faultInjector = std::move(injector); }
+void FileUtils::setWriteFaultInjector(WriteFaultInjector injector) {
+    m_faultInjector = std::move(injector);
+}
 
 bool FileUtils::injectedFault(const std::string& path, int step) const {
     return m_faultInjector && !m_faultInjector(path, step);

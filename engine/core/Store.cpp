@@ -100,9 +100,13 @@ void Store::set(const std::string& key, Value value) {
     m_dirty = true;
 }
 
-void Store::setBoolForKey(const std::string& key, bool value) { set(key, Value{true, value ? 1 : 0}); }
+void Store::setBoolForKey(const std::string& key, bool value) {
+    set(key, Value{true, value ? 1 : 0});
+}
 
-void Store::setIntegerForKey(const std::string& key, int value) { set(key, Value{false, value}); }
+void Store::setIntegerForKey(const std::string& key, int value) {
+    set(key, Value{false, value});
+}
 
 bool Store::flush() {
     ensureLoaded();

@@ -56,20 +56,32 @@ constexpr const char* FILE_REPLAY = "replay_klondike.plist";
 constexpr int DEFAULT_BG_COLOR = 3;
 constexpr int BG_COLOR_COUNT = 3;
 
-engine::Store* store() { return engine::Store::getInstance(); }
-engine::FileUtils* files() { return engine::FileUtils::getInstance(); }
+engine::Store* store() {
+    return engine::Store::getInstance();
+}
+engine::FileUtils* files() {
+    return engine::FileUtils::getInstance();
+}
 
-std::string savedGamePath(const char* name) { return files()->getWritablePath() + name; }
+std::string savedGamePath(const char* name) {
+    return files()->getWritablePath() + name;
+}
 
-std::string indexedKey(const char* prefix, int i) { return prefix + std::to_string(i); }
+std::string indexedKey(const char* prefix, int i) {
+    return prefix + std::to_string(i);
+}
 
 std::string indexedKey(const char* prefix, int p, int j) {
     return prefix + std::to_string(p) + "_" + std::to_string(j);
 }
 
-std::string flag(bool value) { return value ? "1" : "0"; }
+std::string flag(bool value) {
+    return value ? "1" : "0";
+}
 
-bool validCardId(int id) { return id >= 0 && id < NUM_CARDS; }
+bool validCardId(int id) {
+    return id >= 0 && id < NUM_CARDS;
+}
 
 // Every one of the 52 ids exactly once.
 bool isWholeDeck(const CardList& cards) {
@@ -128,12 +140,14 @@ bool pilesHaveLegalShapes(const std::vector<CardList>& piles) {
 int countFaceUpOnTable(const std::vector<CardList>& piles) {
     int count = 0;
     for (int p = PILE_TABLEAU_FIRST; p <= PILE_FOUNDATION_LAST; ++p)
-        count += static_cast<int>(std::count_if(piles[p].begin(), piles[p].end(),
-                                                [](const CardDataKlondike& c) { return c.isUp; }));
+        count += static_cast<int>(
+            std::count_if(piles[p].begin(), piles[p].end(), [](const CardDataKlondike& c) { return c.isUp; }));
     return count;
 }
 
-bool topIs(const CardList& pile, int cardId) { return !pile.empty() && pile.back().cardId == cardId; }
+bool topIs(const CardList& pile, int cardId) {
+    return !pile.empty() && pile.back().cardId == cardId;
+}
 
 bool contains(const CardList& pile, int cardId) {
     return std::any_of(pile.begin(), pile.end(), [&](const CardDataKlondike& c) { return c.cardId == cardId; });
@@ -202,8 +216,8 @@ struct GameKeys {
     static GameKeys read() {
         engine::Store* s = store();
         return GameKeys{s->getBoolForKey(KEY_IS_GAME_SAVE_OK, false), s->getBoolForKey(KEY_IS_GAME_RESUME, false),
-                        s->getIntegerForKey(KEY_CURRENT_TIME, 0),       s->getIntegerForKey(KEY_CURRENT_MOVE, 0),
-                        s->getIntegerForKey(KEY_CURRENT_SCORE, 0),      s->getIntegerForKey(KEY_NUM_OF_CARD_IS_UP, 0)};
+                        s->getIntegerForKey(KEY_CURRENT_TIME, 0),     s->getIntegerForKey(KEY_CURRENT_MOVE, 0),
+                        s->getIntegerForKey(KEY_CURRENT_SCORE, 0),    s->getIntegerForKey(KEY_NUM_OF_CARD_IS_UP, 0)};
     }
 
     void restore() const {
