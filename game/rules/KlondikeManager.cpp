@@ -10,6 +10,7 @@
 #include "game/persistence/SettingsKlondike.h"
 #include "game/rules/HelperKlondike.h"
 
+std::function<bool(CardList&)> KlondikeManager::newDealSource;
 KlondikeManager* KlondikeManager::s_instance = nullptr;
 
 namespace {
@@ -147,6 +148,10 @@ void KlondikeManager::DoDealNewGame() {
     listCardShuffle.clear();
     listCardShuffle.insert(listCardShuffle.end(), listCardDeck.begin(), listCardDeck.end());
     shuffleCards(listCardShuffle);
+    if (newDealSource) {
+        CardList chosen;
+        if (newDealSource(chosen) && isFullDeck(chosen)) listCardShuffle = chosen;
+    }
     DoDealCard(listCardShuffle);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "game/rules/KlondikeDefines.h"
@@ -63,6 +64,12 @@ public:
     bool checkGameComplete() const;
     bool checkGameCanAutoComplete() const;
     void setGameWin();
+
+    // Where a new deal's order may come from instead of the fresh shuffle (the
+    // desktop's winnable-deals option hands in orders proved winnable). It fills
+    // the order and returns true, or returns false to keep the shuffle. Unset,
+    // every new deal is shuffled afresh.
+    static std::function<bool(CardList& order)> newDealSource;
 
     // Members in the declared order of the model.
     CardList listCardDeck;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/BinaryPlist.h"
 #include "engine/core/Dictionary.h"
 
 namespace fs = std::filesystem;
@@ -26,13 +27,7 @@ std::string plistOf(const std::string& body) {
 std::string binaryPlistOfOneString() {
     plist_t root = plist_new_dict();
     plist_dict_set_item(root, "a", plist_new_string("1"));
-    char* data = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &data, &length);
-    plist_free(root);
-    std::string out(data, length);
-    plist_to_bin_free(data);
-    return out;
+    return test_support::binaryPlistOf(root);
 }
 
 class DictionaryTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/BinaryPlist.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Store.h"
 
@@ -26,13 +27,7 @@ std::string readFile(const std::string& path) {
 std::string binaryPlistOfAnInteger() {
     plist_t root = plist_new_dict();
     plist_dict_set_item(root, "KEYGAMEMODEKLONDIKE", plist_new_uint(1));
-    char* data = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &data, &length);
-    plist_free(root);
-    std::string out(data, length);
-    plist_to_bin_free(data);
-    return out;
+    return test_support::binaryPlistOf(root);
 }
 
 class StoreTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BinaryPlist.h"
 #include "engine/core/Dictionary.h"
 #include "engine/core/Store.h"
 #include "tests/persistence/PersistenceFixture.h"
@@ -18,17 +19,7 @@ constexpr const char* UNDO = "undo_klondike.plist";
 constexpr const char* CURRENT = "current_klondike.plist";
 constexpr const char* REPLAY = "replay_klondike.plist";
 
-std::string binaryCopyOf(const std::string& xml) {
-    plist_t root = nullptr;
-    plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &root);
-    char* data = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &data, &length);
-    plist_free(root);
-    std::string out(data, length);
-    plist_to_bin_free(data);
-    return out;
-}
+std::string binaryCopyOf(const std::string& xml) { return test_support::binaryPlistOfXml(xml); }
 
 class HostileSavedGameTest : public PersistenceTest {
 public:

@@ -1,0 +1,259 @@
+#include "app/desktop/Winnability.h"
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/Platform.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Store.h"
+#include "game/persistence/SettingsKlondike.h"
+#include "game/rules/KlondikeSolver.h"
+#include "game/screens/KlondikeGameScene.h"
+#include "game/table/KlondikeBoardLayer.h"
+
+using engine::KeyCode;
+
+namespace winnability {
+namespace {
+
+constexpr const char* kTitle = "Quillmoor Desk";
+constexpr double kAnalysisSeconds = 3.0;
+constexpr double kDealSolveSeconds = 0.5;
+constexpr size_t kReadyDeals = 3;
+constexpr float kUndoPatienceSeconds = 5.0f;
+
+KlondikeGameScene* runningGame() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* game = dynamic_cast<KlondikeGameScene*>(child)) return game;
+    return nullptr;
+}
+
+// What makes an answer stale: the table and the history it was asked about.
+struct Fingerprint {
+    std::vector<CardList> piles;
+    size_t historySize = 0;
+    bool operator==(const Fingerprint&) const = default;
+};
+
+Fingerprint fingerprintOf(const KlondikeManager& m) { return {m.listPile, m.listMoveUndo.size()}; }
+
+// Orders proved winnable, made in the background while the option is on.
+class DealPool {
+public:
+    void setEnabled(bool on) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_enabled = on;
+        if (on && !m_worker.joinable()) m_worker = std::thread([this] { fill(); });
+    }
+    bool take(int gameMode, CardList& order) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto& ready = m_ready[gameMode == GAME_MODE_DRAW_THREE ? 1 : 0];
+        if (!m_enabled || ready.empty()) return false;
+        order = ready.front();
+        ready.pop_front();
+        return true;
+    }
+
+private:
+    void fill() {
+        std::mt19937 rng{std::random_device{}()};
+        for (;;) {
+            int mode = 0;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (!m_enabled) {
+                    m_worker.detach();
+                    return;
+                }
+                if (m_ready[0].size() >= kReadyDeals && m_ready[1].size() >= kReadyDeals) mode = -1;
+                else mode = m_ready[0].size() <= m_ready[1].size() ? 0 : 1;
+            }
+            if (mode < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                continue;
+            }
+            CardList order = shuffled(rng);
+            KlondikeManager scratch;
+            scratch.DoDealCard(order);
+            SolverAnswer a = KlondikeSolver::solve(scratch.listPile, mode, {2'000'000, kDealSolveSeconds});
+            if (a.result != SolveResult::Winnable) continue;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_ready[mode].push_back(order);
+        }
+    }
+    static CardList shuffled(std::mt19937& rng) {
+        CardList deck;
+        for (int id = 0; id < NUM_CARDS; ++id) deck.push_back({id, true});
+        for (int k = 0; k < NUM_CARDS - 1; ++k) {
+            int j = std::uniform_int_distribution<int>(0, NUM_CARDS - 1 - k)(rng);
+            if (j != 0) std::swap(deck[static_cast<size_t>(k)], deck[static_cast<size_t>(k + j)]);
+        }
+        return deck;
+    }
+
+    std::mutex m_mutex;
+    bool m_enabled = false;
+    std::deque<CardList> m_ready[2];
+    std::thread m_worker;
+};
+
+DealPool& dealPool() {
+    static DealPool* pool = new DealPool();  // lives as long as the process
+    return *pool;
+}
+
+// Collects answers and drives the undos of Shift+W, once per frame.
+class Watcher : public engine::Node {
+public:
+    void ask(bool thenUndo) {
+        KlondikeManager* model = KlondikeManager::getInstance();
+        if (m_pending.valid()) return;  // one question at a time
+        m_asked = fingerprintOf(*model);
+        m_thenUndo = thenUndo;
+        auto positions = positionsBackToTheDeal(*model);
+        int mode = settingsKlondike()->gameMode;
+        m_pending = std::async(std::launch::async, [positions = std::move(positions), mode] {
+            return analyse(positions, mode, kAnalysisSeconds);
+        });
+    }
+
+    void update(float dt) override {
+        collectAnswer();
+        driveUndos(dt);
+    }
+
+private:
+    void collectAnswer() {
+        if (!m_pending.valid() ||
+            m_pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        Verdict v = m_pending.get();
+        if (fingerprintOf(*KlondikeManager::getInstance()) != m_asked) return;  // stale
+        if (m_thenUndo && v.kind == Verdict::Kind::WinnableAfterUndos) {
+            m_undosLeft = v.undos;
+            m_waited = 0;
+            return;
+        }
+        engine::messageBox(message(v), kTitle);
+    }
+
+    void driveUndos(float dt) {
+        if (m_undosLeft <= 0) return;
+        KlondikeGameScene* game = runningGame();
+        if (!game) return;
+        size_t before = KlondikeManager::getInstance()->listMoveUndo.size();
+        game->DoUnDoGame();  // refused while its 0.2 s gate is shut: tried again next frame
+        if (KlondikeManager::getInstance()->listMoveUndo.size() < before) {
+            --m_undosLeft;
+            m_waited = 0;
+        } else if ((m_waited += dt) > kUndoPatienceSeconds) {
+            m_undosLeft = 0;  // hints on show or the game ended: give up quietly
+        }
+    }
+
+    std::future<Verdict> m_pending;
+    Fingerprint m_asked;
+    bool m_thenUndo = false;
+    int m_undosLeft = 0;
+    float m_waited = 0;
+};
+
+Watcher* g_watcher = nullptr;
+
+}  // namespace
+
+std::vector<std::vector<CardList>> positionsBackToTheDeal(const KlondikeManager& model) {
+    std::vector<std::vector<CardList>> out{model.listPile};
+    KlondikeManager scratch = model;
+    while (!scratch.listMoveUndo.empty()) {
+        MoveKlondike last = scratch.listMoveUndo.back();
+        int kind = scratch.doUndo();
+        if (kind == MOVE_NONE) break;
+        if (kind == MOVE_STOCK_TO_WASTE) scratch.doUndoForMoveFromStockToWaste(last);
+        scratch.listMoveUndo.pop_back();
+        out.push_back(scratch.listPile);
+    }
+    return out;
+}
+
+Verdict analyse(const std::vector<std::vector<CardList>>& positions, int gameMode, double seconds) {
+    auto start = std::chrono::steady_clock::now();
+    for (size_t k = 0; k < positions.size(); ++k) {
+        double used = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (used >= seconds) return {Verdict::Kind::NoAnswer, 0};
+        SolverAnswer a = KlondikeSolver::solve(positions[k], gameMode, {20'000'000, seconds - used});
+        if (a.result == SolveResult::Winnable)
+            return {k == 0 ? Verdict::Kind::StillWinnable : Verdict::Kind::WinnableAfterUndos, static_cast<int>(k)};
+        if (a.result != SolveResult::Unwinnable) return {Verdict::Kind::NoAnswer, 0};
+    }
+    return {Verdict::Kind::NeverWinnable, 0};
+}
+
+std::string message(const Verdict& v) {
+    switch (v.kind) {
+        case Verdict::Kind::StillWinnable:
+            return "This game can still be won.";
+        case Verdict::Kind::WinnableAfterUndos:
+            return "This game can no longer be won. Undo " + std::to_string(v.undos) +
+                   " moves to get back to a position that can.";
+        case Verdict::Kind::NeverWinnable:
+            return "This game can no longer be won, and no earlier position of it could be.";
+        case Verdict::Kind::NoAnswer:
+            break;
+    }
+    return "No answer in time.";
+}
+
+std::string describeMove(const MoveKlondike& m) {
+    if (m.fromPile == PILE_STOCK && m.toPile == PILE_WASTE) return "draw";
+    if (m.fromPile == PILE_WASTE && m.toPile == PILE_STOCK) return "turn the waste over";
+    static const char* ranks[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
+    static const char* suits[] = {"\u2660", "\u2663", "\u2666", "\u2665"};
+    auto pileName = [](int p) -> std::string {
+        if (isTableauPile(p)) return "column " + std::to_string(p - PILE_TABLEAU_FIRST + 1);
+        if (isFoundationPile(p)) return "foundation " + std::to_string(p - PILE_FOUNDATION_FIRST + 1);
+        if (p == PILE_WASTE) return "the waste";
+        return "the stock";
+    };
+    int id = m.card.cardId;
+    std::string card = id >= 0 && id < NUM_CARDS ? std::string(ranks[id / 4]) + suits[id % 4] : "?";
+    return card + " from " + pileName(m.fromPile) + " to " + pileName(m.toPile);
+}
+
+void install() {
+    if (g_watcher) return;
+    g_watcher = new Watcher();  // lives as long as the process
+    g_watcher->scheduleUpdate();
+    dealPool().setEnabled(engine::Store::getInstance()->getBoolForKey(kWinnableDealsKey, false));
+    KlondikeManager::newDealSource = [](CardList& order) {
+        return dealPool().take(settingsKlondike()->gameMode, order);
+    };
+}
+
+bool handleKey(const engine::sdl::KeyEventInfo& key) {
+    if (key.key != KeyCode::KEY_W || key.alt) return false;
+    if (!runningGame()) return false;
+    // Act on the release, as the other shortcuts do.
+    if (key.pressed || key.repeat) return true;
+    if (key.ctrl) {
+        engine::Store* store = engine::Store::getInstance();
+        bool on = !store->getBoolForKey(kWinnableDealsKey, false);
+        store->setBoolForKey(kWinnableDealsKey, on);
+        dealPool().setEnabled(on);
+        engine::messageBox(on ? "Winnable deals: on. Every new game can be won." : "Winnable deals: off.", kTitle);
+        return true;
+    }
+    if (g_watcher) g_watcher->ask(key.shift);
+    return true;
+}
+
+}  // namespace winnability
