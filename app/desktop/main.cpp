@@ -2,16 +2,22 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 
 #include "app/desktop/DesktopActivity.h"
+#include "app/desktop/DesktopBench.h"
 #include "app/desktop/DesktopShortcuts.h"
+#include "app/desktop/SolveCommand.h"
+#include "app/desktop/Winnability.h"
 #include "engine/backend/sdl/SdlRunner.h"
+#include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "game/screens/KlondikeApplication.h"
 
@@ -25,22 +31,67 @@ struct Arguments {
     bool version = false;
     bool help = false;
     std::string screenshot;
-    std::string renderer = "accelerated";
+    std::string renderer;  // empty: chosen by defaultRenderer()
+    bool reportStartup = false;
+    bool solve = false;
+    bool reportFrames = false;
+    int benchWinPattern = 0;  // 0: no bench
+    int windowWidth = 0, windowHeight = 0;
     std::string error;
 };
+
+// "600x900" into a window size a screen could hold.
+bool parseSize(const std::string& text, int& w, int& h) {
+    int cw = 0, ch = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &cw, &x, &ch, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (cw < 90 || ch < 160 || cw > 16384 || ch > 16384) return false;
+    w = cw;
+    h = ch;
+    return true;
+}
 
 Arguments parse(int argc, char** argv) {
     Arguments a;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        std::string size;
         if (arg == "--version") a.version = true;
         else if (arg == "--help" || arg == "-h") a.help = true;
         else if (arg == "--software") a.renderer = "software";
+        else if (arg == "--accelerated") a.renderer = "accelerated";
         else if (arg == "--screenshot" && i + 1 < argc) a.screenshot = argv[++i];
         else if (arg.rfind("--screenshot=", 0) == 0) a.screenshot = arg.substr(13);
+        else if (arg == "--report-startup") a.reportStartup = true;
+        else if (arg == "--solve") a.solve = true;
+        else if (arg == "--report-frames") a.reportFrames = true;
+        else if (arg == "--bench-win" || arg == "--bench-win=2") a.benchWinPattern = 2;
+        else if (arg == "--bench-win=1") a.benchWinPattern = 1;
+        else if (arg == "--window-size" && i + 1 < argc) size = argv[++i];
+        else if (arg.rfind("--window-size=", 0) == 0) size = arg.substr(14);
         else a.error = "unknown argument: " + arg;
+        if (!size.empty() && !parseSize(size, a.windowWidth, a.windowHeight))
+            a.error = "not a window size: " + size + " (WIDTHxHEIGHT, at least 90x160)";
+        if (!a.error.empty()) break;
     }
     return a;
+}
+
+bool hasGpuDevice() {
+    for (const char* node : {"/dev/dri/renderD128", "/dev/dri/card0", "/dev/dri/card1"}) {
+        struct stat st {};
+        if (stat(node, &st) == 0 && S_ISCHR(st.st_mode)) return true;
+    }
+    return false;
+}
+
+// Without a GPU every GL driver rasterises on the CPU: for this 2D table it is
+// slower than SDL's software renderer, starts a rasteriser thread per core and
+// maps some 45 MiB of GL stack. So the software renderer is the default there;
+// a user who names a render driver for SDL has chosen already.
+std::string defaultRenderer() {
+    if (std::getenv("SDL_RENDER_DRIVER")) return "accelerated";
+    return hasGpuDevice() ? "accelerated" : "software";
 }
 
 bool isDirectory(const std::string& path) {
@@ -68,16 +119,30 @@ std::string resourceRoot() {
 
 void usage() {
     std::printf(
-        "usage: %s [--screenshot FILE] [--software] [--version]\n"
+        "usage: %s [--solve] [--screenshot FILE] [--software | --accelerated] [--window-size WxH]\n"
+        "       [--report-startup] [--report-frames] [--bench-win[=1|2]] [--version]\n"
+        "  --solve            say whether the saved game can still be won, and how\n"
         "  --screenshot FILE  deal, let the deal animation finish, write one frame as PNG, exit\n"
         "                     (works without a display)\n"
-        "  --software         draw with SDL's software renderer\n",
+        "  --software         draw with SDL's software renderer (the default when the machine\n"
+        "                     has no GPU device, /dev/dri)\n"
+        "  --accelerated      draw with SDL's GPU renderer (the default with a GPU device)\n"
+        "  --window-size WxH  open a window of W x H screen units\n"
+        "  --report-startup   print when the window was mapped and when the first frame was\n"
+        "                     presented, in ms after exec, then keep running\n"
+        "  --report-frames    print the frames presented and stepped when the program ends\n"
+        "  --bench-win[=N]    after the deal, put every card on its foundation and let the\n"
+        "                     board's completion check start the win; print the CPU used per\n"
+        "                     presented frame of the win animation, then exit. N picks the\n"
+        "                     animation: 2 (four waves, about 14 s; the default) or 1 (one card\n"
+        "                     a second, about 54 s). It records a won game in the statistics.\n",
         kProgram);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto mainEntered = std::chrono::steady_clock::now();
     Arguments args = parse(argc, argv);
     if (!args.error.empty()) {
         std::fprintf(stderr, "%s: %s (try --help)\n", kProgram, args.error.c_str());
@@ -92,9 +157,18 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (args.solve) {
+        if (char* pref = SDL_GetPrefPath("", kProgram)) {
+            engine::FileUtils::getInstance()->setWritablePath(pref);
+            SDL_free(pref);
+        }
+        return runSolveCommand();
+    }
+
     const bool screenshot = !args.screenshot.empty();
     // A screenshot needs no display: draw offscreen unless told otherwise.
-    if (screenshot && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // (The dummy driver: the offscreen one loads an EGL stack it then leaks.)
+    if (screenshot && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
 
     engine::FileUtils::getInstance()->setResourceRoot(resourceRoot());
     if (char* pref = SDL_GetPrefPath("", kProgram)) {
@@ -103,17 +177,24 @@ int main(int argc, char** argv) {
     }
 
     engine::sdl::RunnerOptions options;
-    options.rendererKind = screenshot ? "software" : args.renderer;
+    options.rendererKind = screenshot ? "software" : !args.renderer.empty() ? args.renderer : defaultRenderer();
     options.hiddenWindow = screenshot;
-    if (screenshot) {
+    options.windowWidth = args.windowWidth;
+    options.windowHeight = args.windowHeight;
+    if (screenshot && args.windowWidth == 0) {
         // A phone-shaped frame whatever the display, so pictures compare.
         options.windowWidth = 720;
         options.windowHeight = 1280;
     }
     options.audio = !screenshot;
+    options.requireDisplay = !screenshot;
+    options.noDisplayHint = std::string("to see the table without one, run ") + kProgram + " --screenshot out.png";
     engine::sdl::SdlRunner runner(options);
     DesktopActivity::install(runner);
-    runner.setKeyHook(handleDesktopShortcut);
+    winnability::install();
+    runner.setKeyHook([](const engine::sdl::KeyEventInfo& key) {
+        return winnability::handleKey(key) || handleDesktopShortcut(key);
+    });
 
     KlondikeApplication app;
     // Closing the window keeps everything, as going to the background does.
@@ -128,9 +209,20 @@ int main(int argc, char** argv) {
         shot.seconds = kScreenshotSeconds;
         return runner.runScreenshot(app, shot);
     }
+    std::unique_ptr<StartupReport> startup;
+    std::unique_ptr<WinBench> bench;
+    if (args.benchWinPattern) bench = std::make_unique<WinBench>(runner, args.benchWinPattern);
+    if (args.reportStartup) startup = std::make_unique<StartupReport>(ExecOrigin::capture(mainEntered));
+    if (startup || bench)
+        runner.setFrameHook([&](bool presented) {
+            if (startup && presented) startup->framePresented(runner.windowShownAt());
+            if (bench) bench->afterFrame();
+        });
+
     int result = runner.run(app);
-    if (result != 0 && !runner.isOpen() && !runner.error().empty())
-        std::fprintf(stderr, "%s: to see the table without a display, run %s --screenshot out.png\n", kProgram,
-                     kProgram);
+    if (args.reportFrames)
+        std::printf("frames: %llu presented, %llu stepped\n",
+                    static_cast<unsigned long long>(runner.isOpen() ? runner.renderer().framesPresented() : 0),
+                    static_cast<unsigned long long>(engine::Director::getInstance()->getTotalFrames()));
     return result;
 }

@@ -71,7 +71,7 @@ void Director::step(float dt) {
     applyNextScene();
     m_scheduler.update(dt);
     m_actions.update(dt);
-    drawScene();
+    if (m_drawInStep) drawScene();
     AutoreleasePool::drain();
     ++m_frames;
     m_time += dt;

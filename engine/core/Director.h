@@ -46,6 +46,11 @@ public:
 
     // One frame of dt seconds. Does nothing while the animation is stopped.
     void step(float dt);
+    // Whether step() ends with the draw walk (it does unless turned off). A
+    // backend that decides for itself when to look at the scene turns it off
+    // around step() and calls drawScene() when it wants a picture.
+    void setDrawInStep(bool on) { m_drawInStep = on; }
+    bool isDrawInStep() const { return m_drawInStep; }
     void drawScene();
     uint64_t getTotalFrames() const { return m_frames; }
     double getTotalTime() const { return m_time; }
@@ -74,6 +79,7 @@ private:
     bool m_displayStats = false;
     bool m_endRequested = false;
     bool m_animating = true;
+    bool m_drawInStep = true;
     uint64_t m_frames = 0;
     double m_time = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -20,13 +21,14 @@ struct PlistDeleter {
 };
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 
+// A string holding a NUL byte is refused like any malformed value: no name or
+// rectangle of ours has one, and libplist's own getter asserts on it.
 std::string stringValue(plist_t node) {
     if (!node || plist_get_node_type(node) != PLIST_STRING) return {};
-    char* s = nullptr;
-    plist_get_string_val(node, &s);
-    std::string out = s ? s : "";
-    std::free(s);
-    return out;
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    if (!text || std::memchr(text, '\0', static_cast<size_t>(length))) return {};
+    return std::string(text, static_cast<size_t>(length));
 }
 
 // "{{x,y},{w,h}}", "{x,y}": the numbers in order, nothing else but braces,

@@ -17,6 +17,7 @@ constexpr int kMaxRun = 13;
 // The key keeps a column's hidden count in six bits.
 constexpr int kMaxHidden = 63;
 constexpr int kDrawThreeCount = 3;
+constexpr uint64_t kNarrowedStates = 5000;
 
 int rankOf(int card) {
     return card >> 2;
@@ -172,12 +173,13 @@ std::array<int, kSuits> settledFoundation(const Position& p) {
 }
 
 // A card may go up at once, without losing any win, when nothing could still
-// want to rest on it: Aces never need to sit in a column, so neither do the
-// Twos' tenants; above that, both cards of the other colour one rank lower
-// must be settled on their foundations. This holds with cards coming back
-// from the foundations. It is only used for column cards, and in draw-one for
-// stock and waste cards: in draw-three, taking a card out of the waste shifts
-// which cards later passes show.
+// want to rest on it. An Ace never needs to sit in a column, and only an Ace
+// fits on a Two, so both may always go up; above that, both cards of the
+// other colour one rank lower must be settled on their foundations. This
+// holds with cards coming back from the foundations. It is used for column
+// cards, and in draw-one for stock and waste cards; in draw-three taking a
+// card out of the waste shifts which cards the later passes show, so there
+// the search decides.
 bool mayGoUpAtOnce(int card, const std::array<int, kSuits>& settled) {
     const int rank = rankOf(card);
     if (rank <= 1) return true;
@@ -518,15 +520,145 @@ int foundationCount(const Position& p) {
     return p.foundation[0] + p.foundation[1] + p.foundation[2] + p.foundation[3];
 }
 
+constexpr uint64_t kKings = 0xFull << (4 * kKing);
+
+// Cards that some move can pick up now or once unsettled foundation cards
+// above them have come down: face-up column cards (any of them heads a run),
+// stock and waste cards that draws can bring to the waste's top, and the
+// foundation cards that are not settled (the top ones always count). A King
+// heading a column of its own is left out: moving it to an empty column
+// would change nothing.
+uint64_t movableCards(const Position& p, const Deal& deal, const std::array<uint8_t, kMaxTalon>& reachable, int count,
+                      const std::array<int, kSuits>& settled) {
+    uint64_t movable = 0;
+    for (const Column& column : p.columns) {
+        for (int j = 0; j < column.up; ++j) movable |= 1ull << column.cards[j];
+        if (column.up > 0 && column.down == 0 && rankOf(column.cards[0]) == kKing) movable &= ~(1ull << column.cards[0]);
+    }
+    for (int k = 0; k < count; ++k) movable |= 1ull << deal.talon[reachable[k]];
+    for (int suit = 0; suit < kSuits; ++suit) {
+        for (int rank = std::max(0, std::min(settled[suit], p.foundation[suit] - 1)); rank < p.foundation[suit]; ++rank)
+            movable |= 1ull << cardOf(rank, suit);
+    }
+    return movable;
+}
+
+// A necessary condition for a win, from a relaxation of the rules that only
+// ever allows more. A card is clear (may take a card on it) once nothing lies
+// on it; a card leaves the card under it by going up, by moving onto a clear
+// card it fits on, or, as a King, into a column that can empty; a card goes
+// up once clear (or within reach in the stock) with the card under it on its
+// foundation. Stock and waste cards within reach are there to take; once one
+// of them can leave, all are. When some card can never go up, no line of
+// play wins.
+bool mayStillBeWon(const Position& p, const Deal& deal, const std::array<uint8_t, kMaxTalon>& reachable,
+                   int reachableCount) {
+    uint64_t clear = 0, up = 0, talon = 0, inReach = 0;
+    // Per column, bottom first: the hidden cards, then the face-up card on
+    // them that must move off before the last hidden card shows.
+    std::array<std::array<uint8_t, kMaxHidden + 1>, kColumns> stacks{};
+    std::array<int, kColumns> heights{};
+    std::array<int8_t, NUM_CARDS> restsOn;  // the face-up card under a face-up card
+    restsOn.fill(-1);
+    uint64_t resting = 0;
+    bool columnCanEmpty = false;
+    for (int c = 0; c < kColumns; ++c) {
+        const Column& column = p.columns[c];
+        if (column.up == 0) {
+            columnCanEmpty = true;
+            continue;
+        }
+        clear |= 1ull << column.top();
+        for (int j = 1; j < column.up; ++j) {
+            restsOn[column.cards[j]] = static_cast<int8_t>(column.cards[j - 1]);
+            resting |= 1ull << column.cards[j];
+        }
+        for (int i = 0; i < column.down; ++i) stacks[c][i] = deal.hidden[column.origin][i];
+        stacks[c][column.down] = column.cards[0];
+        heights[c] = column.down + 1;
+    }
+    for (uint32_t left = p.talonLeft; left; left &= left - 1) talon |= 1ull << deal.talon[std::countr_zero(left)];
+    for (int k = 0; k < reachableCount; ++k) inReach |= 1ull << deal.talon[reachable[k]];
+    for (int suit = 0; suit < kSuits; ++suit) {
+        for (int rank = 0; rank < p.foundation[suit]; ++rank) up |= 1ull << cardOf(rank, suit);
+    }
+    auto hasClearBase = [&](int card) {
+        const int rank = rankOf(card);
+        if (rank == kKing) return columnCanEmpty;
+        const auto [a, b] = otherColourSuits(suitOf(card));
+        return (clear >> cardOf(rank + 1, a) & 1) || (clear >> cardOf(rank + 1, b) & 1);
+    };
+    auto leaves = [&](int card) { return (up >> card & 1) || hasClearBase(card); };
+    constexpr uint64_t kAll = (1ull << NUM_CARDS) - 1;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (uint64_t candidates = (clear | inReach) & ~up; candidates; candidates &= candidates - 1) {
+            const int card = std::countr_zero(candidates);
+            if (rankOf(card) == 0 || (up >> (card - 4) & 1)) {
+                up |= 1ull << card;
+                changed = true;
+            }
+        }
+        for (uint64_t r = resting; r; r &= r - 1) {
+            const int card = std::countr_zero(r);
+            if (leaves(card)) {
+                clear |= 1ull << restsOn[card];
+                resting &= ~(1ull << card);
+                changed = true;
+            }
+        }
+        // Stock, waste and foundation cards become clear where they can land.
+        for (uint64_t t = (inReach | up) & ~clear; t; t &= t - 1) {
+            const int card = std::countr_zero(t);
+            if (hasClearBase(card)) {
+                clear |= 1ull << card;
+                changed = true;
+            }
+        }
+        if ((talon & ~inReach) != 0) {
+            for (uint64_t t = inReach; t; t &= t - 1) {
+                if (leaves(std::countr_zero(t))) {
+                    inReach |= talon;
+                    changed = true;
+                    break;
+                }
+            }
+        }
+        for (int c = 0; c < kColumns; ++c) {
+            while (heights[c] > 1 && leaves(stacks[c][heights[c] - 1])) {
+                --heights[c];
+                clear |= 1ull << stacks[c][heights[c] - 1];
+                changed = true;
+            }
+            // The last card leaving empties the column.
+            if (!columnCanEmpty) {
+                const Column& column = p.columns[c];
+                const int bottom = heights[c] == 1 ? stacks[c][0] : column.down == 0 ? column.cards[0] : -1;
+                if (bottom >= 0 && ((up >> bottom & 1) || (rankOf(bottom) != kKing && hasClearBase(bottom)))) {
+                    columnCanEmpty = true;
+                    changed = true;
+                }
+            }
+        }
+    }
+    return up == kAll;
+}
+
 // Depth-first search over the tables reachable from the given one, each
 // entered once. Every move is followed by the safe foundation moves, so the
 // search only ever stands on tables where none is left.
 class Search {
 public:
-    Search(const Deal& deal, SolverLimits limits) : deal_(deal), limits_(limits), start_(Clock::now()) {}
+    // A narrowed search leaves out moves that wins seldom need; what it finds
+    // is a win all the same, but its failing proves nothing.
+    Search(const Deal& deal, SolverLimits limits, bool narrowed)
+        : deal_(deal), limits_(limits), narrowed_(narrowed), start_(Clock::now()) {}
 
     SolveResult run(const Position& root) {
         if (isWon(root)) return SolveResult::Winnable;
+        std::array<uint8_t, kMaxTalon> reachable{};
+        const int count = reachableTalon(root, deal_, reachable);
+        if (!mayStillBeWon(root, deal_, reachable, count)) return SolveResult::Unwinnable;
         seen_.insert(keyOf(root, deal_.gameMode));
         states_ = 1;
         if (expand(root)) return SolveResult::Winnable;
@@ -586,6 +718,11 @@ private:
                 path_.push_back(move);
                 return true;
             }
+            {
+                std::array<uint8_t, kMaxTalon> reachable{};
+                const int count = reachableTalon(child.position, deal_, reachable);
+                if (!mayStillBeWon(child.position, deal_, reachable, count)) continue;
+            }
             child.score = scoreOf(p, move, hiddenBefore - hiddenCount(child.position),
                                   foundationCount(child.position) - upBefore);
             children_.push_back(child);
@@ -639,36 +776,39 @@ private:
                     out.push_back({kind, static_cast<uint8_t>(from), static_cast<uint8_t>(to), static_cast<uint8_t>(index)});
             }
         };
+        std::array<uint8_t, kMaxTalon> reachable{};
+        const int count = reachableTalon(p, deal_, reachable);
+        const std::array<int, kSuits> settled = settledFoundation(p);
+        const uint64_t movable = movableCards(p, deal_, reachable, count, settled);
+        const bool kingMovable = (movable & kKings) != 0;
         for (int c = 0; c < kColumns; ++c) {
             const Column& column = p.columns[c];
             for (int j = 0; j < column.up; ++j) {
                 const int card = column.cards[j];
-                // A King heading a column of its own would only change places.
-                if (j == 0 && column.down == 0 && rankOf(card) == kKing) {
-                    for (int to = 0; to < kColumns; ++to) {
-                        const Column& target = p.columns[to];
-                        if (to != c && target.up > 0 && fitsOnColumnCard(card, target.top()))
-                            out.push_back({Kind::ColumnToColumn, static_cast<uint8_t>(c), static_cast<uint8_t>(to),
-                                           static_cast<uint8_t>(j)});
-                    }
-                    continue;
+                if (j == 0 && column.down == 0) {
+                    // A King heading a column of its own would only change
+                    // places; an emptied column only serves a King.
+                    if (rankOf(card) == kKing || !kingMovable) continue;
+                } else if (j > 0) {
+                    // Taking a run off a face-up card only serves that card:
+                    // it must be able to go up, or receive the moved card's
+                    // twin, the one other card that fits on it.
+                    const int below = column.cards[j - 1];
+                    if (!fitsOnFoundation(p, below) && (narrowed_ || !(movable >> (card ^ 1) & 1))) continue;
                 }
                 addToColumns(Kind::ColumnToColumn, c, j, card, c);
             }
             if (column.up > 0 && fitsOnFoundation(p, column.top()))
                 out.push_back({Kind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 0});
         }
-        std::array<uint8_t, kMaxTalon> reachable{};
-        const int count = reachableTalon(p, deal_, reachable);
         for (int k = 0; k < count; ++k) {
             const int i = reachable[k];
             const int card = deal_.talon[i];
             if (fitsOnFoundation(p, card)) out.push_back({Kind::TalonToFoundation, static_cast<uint8_t>(i), 0, 0});
             addToColumns(Kind::TalonToColumn, i, 0, card, -1);
         }
-        const std::array<int, kSuits> settled = settledFoundation(p);
         for (int suit = 0; suit < kSuits; ++suit) {
-            if (p.foundation[suit] > settled[suit])
+            if (!narrowed_ && p.foundation[suit] > settled[suit])
                 addToColumns(Kind::FoundationToColumn, suit, 0, cardOf(p.foundation[suit] - 1, suit), -1);
         }
     }
@@ -677,10 +817,11 @@ private:
 
     const Deal& deal_;
     SolverLimits limits_;
+    bool narrowed_ = false;
     Clock::time_point start_;
     VisitedSet seen_;
     uint64_t states_ = 0;
-    uint64_t nextClockCheck_ = kClockEvery;
+    uint64_t nextClockCheck_ = 0;
     bool timeUp_ = false;
     std::vector<Move> moves_;
     std::vector<Child> children_;
@@ -702,14 +843,30 @@ SolverAnswer KlondikeSolver::solve(const std::vector<CardList>& piles, int gameM
     Position root = table.position;
     playSafeCardsUp(root, table.deal, [&](Move move) { opening.push_back(move); });
 
-    Search search(table.deal, limits);
-    answer.result = search.run(root);
-    answer.statesVisited = search.states();
+    // Most wins turn up within a few thousand tables of a narrowed search;
+    // only when it finds none does the full search start afresh.
+    std::vector<Move> line;
+    {
+        Search narrowed(table.deal, {std::min(kNarrowedStates, limits.maxStates), limits.maxSeconds}, true);
+        if (narrowed.run(root) == SolveResult::Winnable) {
+            answer.result = SolveResult::Winnable;
+            line = narrowed.path();
+        }
+        answer.statesVisited = narrowed.states();
+    }
+    if (answer.result != SolveResult::Winnable) {
+        const SolverLimits rest{limits.maxStates - std::min(limits.maxStates, answer.statesVisited),
+                                limits.maxSeconds - secondsSince(start)};
+        Search full(table.deal, rest, false);
+        answer.result = full.run(root);
+        answer.statesVisited += full.states();
+        line = full.path();
+    }
     if (answer.result == SolveResult::Winnable) {
         LineWriter writer(table);
         for (const Move move : opening) writer.play(move);
         Position replay = root;
-        for (const Move move : search.path()) {
+        for (const Move move : line) {
             writer.play(move);
             apply(replay, table.deal, move);
             playSafeCardsUp(replay, table.deal, [&](Move follow) { writer.play(follow); });

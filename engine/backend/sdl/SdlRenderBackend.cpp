@@ -2,6 +2,9 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +12,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
+#include "engine/core/Texture.h"
 
 namespace engine::sdl {
 namespace {
@@ -35,6 +39,68 @@ bool pngSize(const std::string& data, int& w, int& h) {
     w = static_cast<int>(uw);
     h = static_cast<int>(uh);
     return true;
+}
+
+// Walks the chunks from the header to IEND without inflating anything, so a
+// cut-off or mangled file is refused when it is loaded, not when it is drawn.
+bool pngIsWhole(const std::string& data) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+    size_t at = 8;
+    bool header = false, image = false;
+    while (at + 12 <= data.size()) {
+        const uint32_t length = (uint32_t(p[at]) << 24) | (uint32_t(p[at + 1]) << 16) | (uint32_t(p[at + 2]) << 8) |
+                                uint32_t(p[at + 3]);
+        if (length > 0x7fffffffu || data.size() - at - 12 < length) return false;
+        const std::string type(reinterpret_cast<const char*>(p + at + 4), 4);
+        if (!header && type != "IHDR") return false;
+        header = true;
+        image = image || type == "IDAT";
+        if (type == "IEND") return image;
+        at += 12 + static_cast<size_t>(length);
+    }
+    return false;
+}
+
+// Half the size in both directions, each pixel the average of four with
+// alpha premultiplied (as the prescale cache averages), so a transparent
+// neighbour lends an edge no colour. RGBA32 in and out.
+SDL_Surface* halve(SDL_Surface* full) {
+    if (!full || full->format->format != SDL_PIXELFORMAT_RGBA32 || full->w < 2 || full->h < 2) return nullptr;
+    const int w = full->w / 2, h = full->h / 2;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) return nullptr;
+    const auto* src = static_cast<const uint8_t*>(full->pixels);
+    auto* dst = static_cast<uint8_t*>(out->pixels);
+    const auto pitch = static_cast<size_t>(full->pitch);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* r0 = src + static_cast<size_t>(2 * y) * pitch;
+        const uint8_t* r1 = r0 + pitch;
+        uint8_t* q = dst + static_cast<size_t>(y) * static_cast<size_t>(out->pitch);
+        for (int x = 0; x < w; ++x, r0 += 8, r1 += 8, q += 4) {
+            const unsigned a[4] = {r0[3], r0[7], r1[3], r1[7]};
+            const unsigned alpha = a[0] + a[1] + a[2] + a[3];
+            for (int c = 0; c < 3; ++c) {
+                const unsigned sum = r0[c] * a[0] + r0[4 + c] * a[1] + r1[c] * a[2] + r1[4 + c] * a[3];
+                q[c] = alpha ? static_cast<uint8_t>((sum + alpha / 2) / alpha) : 0;
+            }
+            q[3] = static_cast<uint8_t>((alpha + 2) / 4);
+        }
+    }
+    return out;
+}
+
+// The prescale cache keys the half-size copy of an image apart from the image.
+uintptr_t halfKey(uintptr_t handle) { return handle | (uintptr_t(1) << (sizeof(uintptr_t) * 8 - 1)); }
+
+bool even(const SDL_Rect& r) { return r.x % 2 == 0 && r.y % 2 == 0 && r.w % 2 == 0 && r.h % 2 == 0; }
+
+// A freed full-size image (megabytes) would otherwise stay in the allocator's
+// free lists: glibc raises its mmap threshold after such a free, so the next
+// big block comes from the heap, which only shrinks from the top.
+void returnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
@@ -117,8 +183,9 @@ SdlRenderBackend::~SdlRenderBackend() {
     if (platformBackend() == this) setPlatformBackend(nullptr);
     m_prescale.clear();
     for (auto& [handle, t] : m_textures) {
-        SDL_DestroyTexture(t.texture);
+        if (t.texture) SDL_DestroyTexture(t.texture);
         if (t.pixels) SDL_FreeSurface(t.pixels);
+        if (t.half) SDL_FreeSurface(t.half);
     }
     m_textures.clear();
 }
@@ -127,52 +194,103 @@ bool SdlRenderBackend::loadTexture(const std::string& fullPath, TextureInfo& out
     std::string data;
     if (!FileUtils::getInstance()->getDataFromFile(fullPath, data, kMaxImageFileBytes)) return false;
     int w = 0, h = 0;
-    if (!pngSize(data, w, h)) return false;
+    if (!pngSize(data, w, h) || !pngIsWhole(data)) return false;
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(m_renderer, &info) == 0 &&
         ((info.max_texture_width > 0 && w > info.max_texture_width) ||
          (info.max_texture_height > 0 && h > info.max_texture_height)))
         return false;
+    // The pixels wait for the first draw: a sheet that is never shown costs
+    // neither start-up time nor memory.
+    Texture t;
+    t.width = w;
+    t.height = h;
+    t.path = fullPath;
+    out.handle = g_nextHandle++;
+    out.width = w;
+    out.height = h;
+    m_textures[out.handle] = std::move(t);
+    return true;
+}
+
+SDL_Surface* SdlRenderBackend::decodeFile(const Texture& t) const {
+    std::string data;
+    if (!FileUtils::getInstance()->getDataFromFile(t.path, data, kMaxImageFileBytes)) return nullptr;
+    int w = 0, h = 0;
+    // The file may have changed since it was looked at: only the same size will do.
+    if (!pngSize(data, w, h) || w != t.width || h != t.height) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     SDL_Surface* decoded = rw ? IMG_LoadPNG_RW(rw) : nullptr;
     if (rw) SDL_RWclose(rw);
-    if (!decoded) return false;
-    SDL_Surface* surface = decoded->format->format == SDL_PIXELFORMAT_RGBA32
-                               ? decoded
-                               : SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    if (surface != decoded) SDL_FreeSurface(decoded);
-    if (!surface) return false;
-    Texture t{SDL_CreateTextureFromSurface(m_renderer, surface), surface->w, surface->h, true, nullptr};
-    if (!t.texture) {
+    if (!decoded) return nullptr;
+    if (decoded->w != t.width || decoded->h != t.height) {
+        SDL_FreeSurface(decoded);
+        return nullptr;
+    }
+    if (decoded->format->format == SDL_PIXELFORMAT_RGBA32) return decoded;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    return converted;
+}
+
+bool SdlRenderBackend::decode(Texture& t) {
+    if (t.failed) return false;
+    if (t.pixels || t.half || t.texture) return true;
+    if (m_software) return decodeFull(t);
+    if (SDL_Surface* surface = decodeFile(t)) {
+        t.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
         SDL_FreeSurface(surface);
-        return false;
+        if (t.texture) {
+            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+            return true;
+        }
     }
-    for (int y = 0; y < surface->h && t.opaque; ++y) {
-        const auto* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch);
-        for (int x = 0; x < surface->w; ++x)
-            if (row[static_cast<size_t>(x) * 4 + 3] != 255) {
-                t.opaque = false;
-                break;
-            }
+    t.failed = true;
+    reportMissingResource("image", t.path);
+    return false;
+}
+
+bool SdlRenderBackend::decodeFull(Texture& t) {
+    if (t.pixels) return true;
+    if (t.failed) return false;
+    t.pixels = decodeFile(t);
+    if (t.pixels) return true;
+    t.failed = true;
+    reportMissingResource("image", t.path);
+    return false;
+}
+
+SDL_Texture* SdlRenderBackend::textureOf(Texture& t) {
+    if (!t.texture && m_software) {
+        // A turned or mirrored quad samples the whole image at full size.
+        if (!decodeFull(t)) return nullptr;
+        t.keepFull = true;
     }
-    if (m_software) t.pixels = surface;
-    else SDL_FreeSurface(surface);
-    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-    out.handle = g_nextHandle++;
-    out.width = t.width;
-    out.height = t.height;
-    m_textures[out.handle] = t;
-    return true;
+    if (!t.texture && t.pixels) {
+        t.texture = SDL_CreateTextureFromSurface(m_renderer, t.pixels);
+        if (t.texture) {
+            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+        }
+    }
+    return t.texture;
 }
 
 void SdlRenderBackend::releaseTexture(uintptr_t handle) {
     auto it = m_textures.find(handle);
     if (it == m_textures.end()) return;
     m_prescale.release(handle);
-    SDL_DestroyTexture(it->second.texture);
+    m_prescale.release(halfKey(handle));
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
+    if (it->second.half) SDL_FreeSurface(it->second.half);
     m_textures.erase(it);
+}
+
+size_t SdlRenderBackend::decodedTextureCount() const {
+    return static_cast<size_t>(std::count_if(m_textures.begin(), m_textures.end(),
+                                             [](const auto& kv) { return kv.second.pixels || kv.second.half || kv.second.texture; }));
 }
 
 Size SdlRenderBackend::measureText(const TextStyle& style, const std::string& text) {
@@ -204,22 +322,67 @@ Letterbox SdlRenderBackend::letterbox() const {
 
 void SdlRenderBackend::beginFrame() {
     m_inFrame = !m_suppressed;
+    std::vector<PixelBox> damage;
+    damage.swap(m_damage);
     if (!m_inFrame) return;
     m_box = letterbox();
     m_toOutput = m_box.designToOutput();
     m_quads = 0;
-    SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
+    m_pixelsCleared = 0;
     // Whatever reaches past the design area must not paint the bars.
     SDL_FRect c = m_box.content();
-    int x0 = std::max(0, static_cast<int>(std::floor(c.x + 0.001f)));
-    int y0 = std::max(0, static_cast<int>(std::floor(c.y + 0.001f)));
-    int x1 = std::min(m_box.outputWidth, static_cast<int>(std::ceil(c.x + c.w - 0.001f)));
-    int y1 = std::min(m_box.outputHeight, static_cast<int>(std::ceil(c.y + c.h - 0.001f)));
-    if (x0 > 0 || y0 > 0 || x1 < m_box.outputWidth || y1 < m_box.outputHeight) {
-        SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    const PixelBox output{0, 0, m_box.outputWidth, m_box.outputHeight};
+    const PixelBox content = PixelBox{static_cast<int>(std::floor(c.x + 0.001f)), static_cast<int>(std::floor(c.y + 0.001f)),
+                                      static_cast<int>(std::ceil(c.x + c.w - 0.001f)),
+                                      static_cast<int>(std::ceil(c.y + c.h - 0.001f))}
+                                 .intersected(output);
+    m_drawRegions.clear();
+    // Only the software renderer draws into a frame that outlives the present.
+    // The dialog draws over the whole output, clip or not: with it open every
+    // frame is drawn whole.
+    m_partial = m_software && !damage.empty() && !m_dialog.isOpen();
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    if (m_partial) {
+        for (const PixelBox& d : damage) {
+            const PixelBox r = d.intersected(output);
+            if (r.empty()) continue;
+            const SDL_Rect rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+            SDL_RenderSetClipRect(m_renderer, &rect);
+            SDL_RenderFillRect(m_renderer, &rect);
+            m_pixelsCleared += r.area();
+            const PixelBox inside = r.intersected(content);
+            if (!inside.empty()) m_drawRegions.push_back({inside.x0, inside.y0, inside.x1 - inside.x0, inside.y1 - inside.y0});
+        }
+        m_clip = {0, 0, 0, 0};
+        m_clipSet = false;
+        return;
+    }
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_RenderClear(m_renderer);
+    m_pixelsCleared = output.area();
+    if (!(content == output)) {
+        SDL_Rect clip{content.x0, content.y0, std::max(0, content.x1 - content.x0), std::max(0, content.y1 - content.y0)};
         SDL_RenderSetClipRect(m_renderer, &clip);
+    }
+}
+
+template <class Draw>
+void SdlRenderBackend::issue(const SDL_Rect& bounds, Draw&& draw) {
+    if (!m_partial) {
+        draw();
+        return;
+    }
+    // Once per damaged region the call reaches, clipped to it. The regions do
+    // not overlap, so no pixel is blended twice.
+    for (const SDL_Rect& r : m_drawRegions) {
+        if (!SDL_HasIntersection(&r, &bounds)) continue;
+        if (!m_clipSet || !SDL_RectEquals(&m_clip, &r)) {
+            SDL_RenderSetClipRect(m_renderer, &r);
+            m_clip = r;
+            m_clipSet = true;
+        }
+        draw();
     }
 }
 
@@ -248,11 +411,14 @@ void SdlRenderBackend::drawQuad(SDL_Texture* texture, float u0, float v0, float 
     // Colour comes from the vertices alone; a modulation left by a 1:1 copy must not add to it.
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
-    SDL_RenderGeometry(m_renderer, texture, v, 4, indices, 6);
+    const auto clampedFloor = [](float f) { return static_cast<int>(std::clamp(std::floor(f), -1.0e8f, 1.0e8f)); };
+    const int bx0 = clampedFloor(minX) - 1, by0 = clampedFloor(minY) - 1;
+    const SDL_Rect bounds{bx0, by0, clampedFloor(maxX) + 2 - bx0, clampedFloor(maxY) + 2 - by0};
+    issue(bounds, [&] { SDL_RenderGeometry(m_renderer, texture, v, 4, indices, 6); });
     ++m_quads;
 }
 
-bool SdlRenderBackend::drawPrescaled(uintptr_t handle, const Texture& tex, const Rect& source, Size quad,
+bool SdlRenderBackend::drawPrescaled(uintptr_t handle, Texture& tex, const Rect& source, Size quad,
                                      const Transform& t, SDL_Color color) {
     // Turned or mirrored quads take the general path.
     if (t.b != 0 || t.c != 0 || t.a <= 0 || t.d >= 0) return false;
@@ -268,21 +434,46 @@ bool SdlRenderBackend::drawPrescaled(uintptr_t handle, const Texture& tex, const
     SDL_Rect whole{0, 0, tex.width, tex.height};
     if (!SDL_IntersectRect(&src, &whole, &src)) return true;
     const SDL_Rect dst{static_cast<int>(X0), static_cast<int>(Y0), static_cast<int>(X1 - X0), static_cast<int>(Y1 - Y0)};
-    SDL_Texture* texture = tex.texture;
-    const SDL_Rect* from = &src;
-    bool opaque = tex.opaque;
-    if (src.w != dst.w || src.h != dst.h) {
-        PrescaleCache::Entry e = m_prescale.get(handle, tex.pixels, src, dst.w, dst.h);
-        if (!e.texture) return false;
-        texture = e.texture;
-        from = nullptr;
-        opaque = e.opaque;
+    SDL_Surface* from = nullptr;
+    SDL_Rect rect = src;
+    uintptr_t key = handle;
+    // Shrunk to half or less, a copy can come from the image at half size: a
+    // quarter of the memory for the same picture. The first larger draw brings
+    // the full size back for good (one more decode), so the two never alternate.
+    if (!tex.keepFull && dst.w * 2 <= src.w && dst.h * 2 <= src.h && even(src)) {
+        if (!tex.half && decodeFull(tex)) {
+            tex.half = halve(tex.pixels);
+            if (tex.half) {
+                SDL_FreeSurface(tex.pixels);
+                tex.pixels = nullptr;
+                returnFreedMemory();
+            }
+        }
+        if (tex.half) {
+            from = tex.half;
+            rect = {src.x / 2, src.y / 2, src.w / 2, src.h / 2};
+            key = halfKey(handle);
+        }
     }
+    if (!from) {
+        if (!decodeFull(tex)) return true;
+        tex.keepFull = true;
+        if (tex.half) {
+            SDL_FreeSurface(tex.half);
+            tex.half = nullptr;
+        }
+        from = tex.pixels;
+    }
+    // Even a 1:1 copy goes through the cache: it copies the rectangle, where a
+    // texture of the whole sheet would copy every sprite on it.
+    PrescaleCache::Entry e = m_prescale.get(key, from, rect, dst.w, dst.h);
+    if (!e.texture) return false;
+    SDL_Texture* texture = e.texture;
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
     // An opaque image at full opacity needs no blending: a plain copy is far cheaper.
-    SDL_SetTextureBlendMode(texture, opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopy(m_renderer, texture, from, &dst);
+    SDL_SetTextureBlendMode(texture, e.opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    issue(dst, [&] { SDL_RenderCopy(m_renderer, texture, nullptr, &dst); });
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     ++m_quads;
     return true;
@@ -293,13 +484,16 @@ void SdlRenderBackend::drawTexture(uintptr_t handle, const Rect& source, Size qu
     if (!m_inFrame || opacity == 0) return;
     auto it = m_textures.find(handle);
     if (it == m_textures.end()) return;
-    const Texture& tex = it->second;
+    Texture& tex = it->second;
+    if (!decode(tex)) return;
     const Transform t = m_toOutput * world;
     const SDL_Color color{tint.r, tint.g, tint.b, opacity};
-    if (m_software && tex.pixels && drawPrescaled(handle, tex, source, quad, t, color)) return;
+    if (m_software && drawPrescaled(handle, tex, source, quad, t, color)) return;
+    SDL_Texture* texture = textureOf(tex);
+    if (!texture) return;
     const float tw = static_cast<float>(tex.width), th = static_cast<float>(tex.height);
-    drawQuad(tex.texture, source.getMinX() / tw, source.getMinY() / th, source.getMaxX() / tw, source.getMaxY() / th,
-             quad, t, color);
+    drawQuad(texture, source.getMinX() / tw, source.getMinY() / th, source.getMaxX() / tw, source.getMaxY() / th, quad,
+             t, color);
 }
 
 void SdlRenderBackend::drawTextTexture(const TextCache::Entry& e, Size quad, const Transform& t, SDL_Color color) {
@@ -318,7 +512,7 @@ void SdlRenderBackend::drawTextTexture(const TextCache::Entry& e, Size quad, con
             return;
         SDL_SetTextureColorMod(e.texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(e.texture, color.a);
-        SDL_RenderCopy(m_renderer, e.texture, nullptr, &dst);
+        issue(dst, [&] { SDL_RenderCopy(m_renderer, e.texture, nullptr, &dst); });
         ++m_quads;
         return;
     }
@@ -353,7 +547,12 @@ void SdlRenderBackend::fillRect(const Rect& rect, Color4B color) {
                 std::fabs(bottomRight.x - topLeft.x), std::fabs(bottomRight.y - topLeft.y)};
     SDL_SetRenderDrawBlendMode(m_renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRectF(m_renderer, &r);
+    if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h)) return;
+    const SDL_Rect bounds{static_cast<int>(std::clamp(std::floor(r.x), -1.0e8f, 1.0e8f)) - 1,
+                          static_cast<int>(std::clamp(std::floor(r.y), -1.0e8f, 1.0e8f)) - 1,
+                          static_cast<int>(std::clamp(std::ceil(r.w), 0.0f, 1.0e8f)) + 3,
+                          static_cast<int>(std::clamp(std::ceil(r.h), 0.0f, 1.0e8f)) + 3};
+    issue(bounds, [&] { SDL_RenderFillRectF(m_renderer, &r); });
 }
 
 void SdlRenderBackend::endFrame() {
@@ -361,6 +560,9 @@ void SdlRenderBackend::endFrame() {
     m_inFrame = false;
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_dialog.draw(m_renderer, m_box.outputWidth, m_box.outputHeight);
+    m_lastFramePartial = m_partial;
+    m_pixelsClearedLastFrame = m_pixelsCleared;
+    m_partial = false;
     const bool keep = (m_keepEveryFrame || m_keepNextFrame) && captureFrame();
     SDL_RenderPresent(m_renderer);
     ++m_presented;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/sdl/Damage.h"
 #include "engine/backend/sdl/Dialog.h"
 #include "engine/backend/sdl/PrescaleCache.h"
 #include "engine/backend/sdl/TextCache.h"
@@ -50,6 +51,8 @@ public:
     SdlRenderBackend(const SdlRenderBackend&) = delete;
     SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
 
+    // Checks the file's size and chunk structure only; the pixels are decoded
+    // at the first draw (one that fails draws nothing and says so once).
     bool loadTexture(const std::string& fullPath, TextureInfo& out) override;
     void releaseTexture(uintptr_t handle) override;
     Size measureText(const TextStyle& style, const std::string& text) override;
@@ -91,7 +94,18 @@ public:
     bool isFrameSuppressed() const { return m_suppressed; }
     uint64_t framesPresented() const { return m_presented; }
 
+    // The next frame draws only inside these output pixels (disjoint boxes);
+    // outside them the last frame's pixels stay. Only the software renderer's
+    // frame outlives its present: on any other, and while the dialog is open,
+    // the whole frame is drawn, as it is when no damage was given.
+    void setDamage(std::vector<PixelBox> damage) { m_damage = std::move(damage); }
+    bool lastFrameWasPartial() const { return m_lastFramePartial; }
+    // Pixels the last frame cleared and drew again.
+    long long pixelsRedrawnLastFrame() const { return m_pixelsClearedLastFrame; }
+
     size_t textureCount() const { return m_textures.size(); }
+    // Images are decoded when first drawn; how many have been so far.
+    size_t decodedTextureCount() const;
     bool isSoftware() const { return m_software; }
     PrescaleCache& prescaleCache() { return m_prescale; }
     // How many quads the last frame sent to the renderer (culled ones not counted).
@@ -104,18 +118,29 @@ public:
 
 private:
     struct Texture {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // made on first need
         int width = 0, height = 0;
-        bool opaque = false;             // every pixel's alpha is 255
-        SDL_Surface* pixels = nullptr;   // RGBA32, kept for the software renderer's resampling
+        // Software renderer only, the resampling sources (RGBA32): the image at
+        // full size, or at half size while every copy made of it is that small.
+        SDL_Surface* pixels = nullptr;
+        SDL_Surface* half = nullptr;
+        bool keepFull = false;           // a larger copy was needed once: the full size stays
+        std::string path;                // decoded from here at the first draw
+        bool failed = false;             // the decode failed once: drawn as nothing from then on
     };
+    SDL_Surface* decodeFile(const Texture& t) const;
+    bool decode(Texture& t);
+    bool decodeFull(Texture& t);
+    SDL_Texture* textureOf(Texture& t);
     // `toOutput` maps the quad's node space straight to output pixels.
     void drawQuad(SDL_Texture* texture, float u0, float v0, float u1, float v1, Size quad, const Transform& toOutput,
                   SDL_Color color);
-    bool drawPrescaled(uintptr_t handle, const Texture& tex, const Rect& source, Size quad, const Transform& toOutput,
+    bool drawPrescaled(uintptr_t handle, Texture& tex, const Rect& source, Size quad, const Transform& toOutput,
                        SDL_Color color);
     void drawTextTexture(const TextCache::Entry& e, Size quad, const Transform& toOutput, SDL_Color color);
     bool captureFrame();
+    template <class Draw>
+    void issue(const SDL_Rect& bounds, Draw&& draw);
 
     SDL_Window* m_window;
     SDL_Renderer* m_renderer;
@@ -134,6 +159,14 @@ private:
     uint64_t m_keptFrameNumber = 0;
     FrameImage m_kept;
     size_t m_quads = 0;
+    std::vector<PixelBox> m_damage;
+    bool m_partial = false;
+    bool m_lastFramePartial = false;
+    std::vector<SDL_Rect> m_drawRegions;  // the same inside the design area
+    SDL_Rect m_clip{0, 0, 0, 0};
+    bool m_clipSet = false;
+    long long m_pixelsCleared = 0;
+    long long m_pixelsClearedLastFrame = 0;
     size_t m_quadsLastFrame = 0;
     std::string m_dialogFontOverride;
 };

@@ -1,18 +1,21 @@
 #include "engine/backend/sdl/SdlRunner.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <thread>
 
 #include "engine/core/Application.h"
 #include "engine/core/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/SpriteFrame.h"
 #include "engine/core/Texture.h"
+#include "engine/core/Scene.h"
 #include "engine/core/View.h"
 
 namespace engine::sdl {
@@ -32,6 +35,12 @@ SdlRunner::SdlRunner(RunnerOptions options) : m_options(std::move(options)) {}
 SdlRunner::~SdlRunner() { close(); }
 
 bool SdlRunner::open() {
+    if (!openDisplay()) return false;
+    openAudio();
+    return true;
+}
+
+bool SdlRunner::openDisplay() {
     if (m_window) return true;
     m_error.clear();
     if (m_options.rendererKind != "accelerated" && m_options.rendererKind != "software") {
@@ -47,12 +56,21 @@ bool SdlRunner::open() {
         m_error = "cannot open a display: " + sdlError();
         return false;
     }
+    if (m_options.requireDisplay && !std::getenv("SDL_VIDEODRIVER")) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            m_error = "cannot open a display: none was found";
+            return false;
+        }
+    }
     m_ownsSdl = true;
     if (!createWindow() || !createRenderer()) {
         close();
         return false;
     }
     installBackends();
+    m_displayWait = std::make_unique<DisplayWait>(m_window);
     updateFrameSize();
     m_forceRender = true;
     return true;
@@ -81,6 +99,7 @@ bool SdlRunner::createWindow() {
         m_error = "cannot open a window: " + sdlError();
         return false;
     }
+    if ((SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0) m_windowShownAt = std::chrono::steady_clock::now();
     // Small enough for any size asked for, so the minimum never resizes the window.
     SDL_SetWindowMinimumSize(m_window, std::min(w, 180), std::min(h, 320));
     return true;
@@ -93,6 +112,11 @@ bool SdlRunner::createRenderer() {
         if (m_renderer) m_rendererKind = "accelerated";
     }
     if (!m_renderer) {
+        // Left to itself SDL shows a software frame through a GL texture: that
+        // maps a whole GL stack (tens of MiB, and a rasteriser thread per core
+        // without a GPU) to copy one image. The window system's shared-memory
+        // image does the same job. An environment variable still wins.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
         if (m_renderer) m_rendererKind = "software";
     }
@@ -111,13 +135,21 @@ std::string SdlRunner::rendererName() const {
 
 void SdlRunner::installBackends() {
     m_backend = std::make_unique<SdlRenderBackend>(m_window, m_renderer);
+    m_signature = std::make_unique<FrameSignature>(*m_backend);
+    m_presentedAny = false;
     setRenderBackend(m_backend.get());
     setPlatformBackend(m_backend.get());
     // Until the game asks for it, the screen may sleep.
     SDL_EnableScreenSaver();
-    if (m_options.audio) {
-        m_audio = std::make_unique<SdlAudio>();
-        AudioEngine::set(m_audio.get());
+}
+
+void SdlRunner::openAudio() {
+    if (!m_options.audio || m_audio || !m_window) return;
+    m_audio = std::make_unique<SdlAudio>();
+    AudioEngine::set(m_audio.get());
+    if (m_pendingAudio) {
+        m_pendingAudio->handOver(*m_audio);
+        m_pendingAudio.reset();
     }
 }
 
@@ -148,11 +180,18 @@ void SdlRunner::close() {
         if (AudioEngine::get() == m_audio.get()) AudioEngine::set(nullptr);
         m_audio.reset();
     }
+    if (m_pendingAudio) {
+        if (AudioEngine::get() == m_pendingAudio.get()) AudioEngine::set(nullptr);
+        m_pendingAudio.reset();
+    }
+    m_signature.reset();
+    m_displayWait.reset();
     m_backend.reset();
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_window) SDL_DestroyWindow(m_window);
     m_renderer = nullptr;
     m_window = nullptr;
+    m_windowShownAt = {};
     m_app = nullptr;
     m_touchActive = m_mouseDown = m_fingerDown = false;
     if (m_ownsSdl) {
@@ -171,9 +210,16 @@ bool SdlRunner::launch(Application& app) {
 
 int SdlRunner::run(Application& app) {
     const char* name = m_options.programName.c_str();
-    if (!open()) {
-        std::fprintf(stderr, "%s: %s\n", name, m_error.c_str());
+    if (!openDisplay()) {
+        std::string hint = m_options.noDisplayHint.empty() ? "" : "; " + m_options.noDisplayHint;
+        std::fprintf(stderr, "%s: %s%s\n", name, m_error.c_str(), hint.c_str());
         return 1;
+    }
+    // The first frame does not wait for the audio device: what the game asks
+    // of it before then is kept and handed over once it is open.
+    if (m_options.audio && !m_audio) {
+        m_pendingAudio = std::make_unique<PendingAudio>();
+        AudioEngine::set(m_pendingAudio.get());
     }
     if (!launch(app)) {
         std::fprintf(stderr, "%s: the game did not start\n", name);
@@ -182,24 +228,65 @@ int SdlRunner::run(Application& app) {
     using Clock = std::chrono::steady_clock;
     Director* d = Director::getInstance();
     Clock::time_point previous = Clock::now();
+    Clock::time_point due = previous;
+    m_waitHandledEvents = false;
     while (!d->isEndRequested()) {
         const Clock::time_point start = Clock::now();
-        if (!pumpEvents()) break;
+        // A wait that ended on its deadline has just read everything there was.
+        if (!m_waitHandledEvents && somethingToPump(start, true) && !pumpEvents()) break;
+        m_waitHandledEvents = false;
         if (!d->isAnimating()) {
             // In the background nothing is drawn: wait for the event that brings it back.
             SDL_WaitEventTimeout(nullptr, 100);
-            previous = Clock::now();
+            previous = due = Clock::now();
             continue;
         }
         double dt = std::chrono::duration<double>(start - previous).count();
         previous = start;
         frame(static_cast<float>(std::clamp(dt, 0.0, m_options.maxFrameSeconds)));
+        if (m_pendingAudio) openAudio();
         if (d->isEndRequested()) break;
-        const auto next = start + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(d->getAnimationInterval()));
-        if (next > Clock::now()) std::this_thread::sleep_until(next);
+        // A steady beat from the first frame on, so waking a little late does
+        // not slow the game down; one that fell behind starts again from now.
+        due = std::max(due + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(d->getAnimationInterval())),
+                       start);
+        if (!waitUntil(due)) break;
     }
     return 0;
+}
+
+bool SdlRunner::waitUntil(std::chrono::steady_clock::time_point deadline) {
+    using Clock = std::chrono::steady_clock;
+    m_waitHandledEvents = false;
+    // A connection that stays readable however often it is read (it hung up)
+    // must not turn the wait into a spin: SDL waits from then on.
+    int pumps = 0;
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) return true;
+        // Whole milliseconds, rounded up: one sleep per frame, at most a
+        // millisecond late, rather than a second sleep for the remainder.
+        const auto ms = std::min<long long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count() / 1000 + 1, 1000);
+        if (m_displayWait && m_displayWait->active() && pumps < 4) {
+            // The wait itself looks at the connection first.
+            if (somethingToPump(now, false) || m_displayWait->wait(static_cast<int>(ms))) {
+                ++pumps;
+                if (!pumpEvents()) return false;
+                m_waitHandledEvents = true;
+                continue;
+            }
+            // The whole wait passed, rounded up: the deadline is behind us.
+            m_waitHandledEvents = true;
+            return true;
+        }
+        // Blocks on the window system's connection: an input event wakes it at once.
+        const bool woken = SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1;
+        if (woken && !pumpEvents()) return false;
+        // Either way SDL has just read the connection dry.
+        m_waitHandledEvents = true;
+    }
 }
 
 int SdlRunner::runScreenshot(Application& app, const ScreenshotOptions& shot) {
@@ -234,27 +321,151 @@ int SdlRunner::runScreenshot(Application& app, const ScreenshotOptions& shot) {
 bool SdlRunner::pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e);
+    m_lastPump = std::chrono::steady_clock::now();
     return !Director::getInstance()->isEndRequested();
 }
 
-void SdlRunner::frame(float dt) {
-    if (!m_backend) return;
+bool SdlRunner::somethingToPump(std::chrono::steady_clock::time_point now, bool lookAtConnection) const {
+    if (!m_displayWait || !m_displayWait->active()) return true;
+    // SDL also turns signals into quit events and keeps house when it pumps:
+    // a few times a second is enough for that.
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || now - m_lastPump > std::chrono::milliseconds(250) ||
+           (lookAtConnection && m_displayWait->pending());
+}
+
+bool SdlRunner::frame(float dt) {
+    if (!m_backend) return false;
     Director* d = Director::getInstance();
-    const bool dialogUp = dialog().isOpen();
     // Nobody sees a minimised window: the game steps on, nothing is drawn.
     const bool minimised = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0;
-    const bool draw = !minimised && (m_forceRender || dialogUp || !m_renderPredicate || m_renderPredicate());
-    m_backend->setFrameSuppressed(!draw);
-    const bool animating = d->isAnimating();
-    d->step(dt);
-    m_backend->setFrameSuppressed(false);
-    if (draw && animating) m_forceRender = false;
+    bool presented = false;
+    if (!m_renderPredicate && m_options.drawOnlyChanges && renderBackend() == m_backend.get()) {
+        presented = stepAndDrawWhenChanged(dt, minimised);
+    } else {
+        const bool dialogUp = dialog().isOpen();
+        const bool draw = !minimised && (m_forceRender || dialogUp || !m_renderPredicate || m_renderPredicate());
+        const uint64_t before = m_backend->framesPresented();
+        m_backend->setFrameSuppressed(!draw);
+        const bool animating = d->isAnimating();
+        d->step(dt);
+        m_backend->setFrameSuppressed(false);
+        if (draw && animating) m_forceRender = false;
+        presented = m_backend->framesPresented() != before;
+        // This path does not know what it showed: the next signature frame draws.
+        if (presented) m_presentedAny = false;
+    }
     // A dialog opened by this frame's game code takes the finger away from the game.
     if (dialog().isOpen() && m_touchActive) cancelTouch();
+    if (m_frameHook) m_frameHook(presented);
+    return presented;
+}
+
+bool SdlRunner::lookAtScene() {
+    // Folds the scene's draw walk into a signature; loading and measuring
+    // during the walk still reach the real backend.
+    Director* d = Director::getInstance();
+    m_signature->setOutputMapping(m_backend->letterbox().designToOutput());
+    setRenderBackend(m_signature.get());
+    d->drawScene();
+    if (renderBackend() == m_signature.get()) setRenderBackend(m_backend.get());
+    m_lookedAt = d->getRunningScene();
+    m_lookedAtTransition = dynamic_cast<TransitionFade*>(d->getRunningScene()) != nullptr;
+    m_eventsSinceLook = false;
+    m_quietFrames = 0;
+    return true;
+}
+
+bool SdlRunner::mayHaveChanged() const {
+    Director* d = Director::getInstance();
+    Scene* running = d->getRunningScene();
+    return m_forceRender || !m_presentedAny || m_eventsSinceLook || d->getActionManager()->ranLastUpdate() ||
+           running != m_lookedAt || m_lookedAtTransition || m_framesSinceChange < kLookAfterChange ||
+           m_quietFrames + 1 >= std::max(1, m_options.quietLookEvery);
+}
+
+bool SdlRunner::stepAndDrawWhenChanged(float dt, bool minimised) {
+    Director* d = Director::getInstance();
+    if (!d->isAnimating()) return false;
+    d->setDrawInStep(false);
+    d->step(dt);
+    d->setDrawInStep(true);
+    if (minimised || d->isEndRequested()) return false;
+    // A frame drawn by someone else (a screenshot) may show what we never recorded.
+    const bool ours = m_presentedAny && m_backend->framesPresented() == m_presentedCount;
+    bool looked = false;
+    if (!ours || mayHaveChanged()) {
+        looked = lookAtScene();
+    } else {
+        ++m_quietFrames;
+        // Nothing looked at and nothing drawn over it: the picture stands.
+        if (!m_backend->dialog().isOpen()) {
+            ++m_framesSinceChange;
+            return false;
+        }
+    }
+    uint64_t signature = frameSignature();
+    if (!m_forceRender && ours && signature == m_presentedSignature) {
+        ++m_framesSinceChange;
+        return false;
+    }
+    // Only the dialog can have moved the signature without a look: look now,
+    // the damage is worked out from this frame's calls.
+    if (!looked) {
+        lookAtScene();
+        signature = frameSignature();
+    }
+    m_framesSinceChange = 0;
+    const Transform mapping = m_backend->letterbox().designToOutput();
+    const bool same = [&](const Transform& a, const Transform& b) {
+        return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+    }(mapping, m_presentedMapping);
+    if (m_options.redrawOnlyDamage && !m_forceRender && ours && same && m_backend->isSoftware()) {
+        std::vector<PixelBox> damage = damageBetween(m_presentedCalls, m_signature->calls());
+        long long area = 0;
+        for (const PixelBox& b : damage) area += b.area();
+        // Past most of the window, one clear and one pass are cheaper than many clipped ones.
+        const long long whole = static_cast<long long>(m_backend->outputWidth()) * m_backend->outputHeight();
+        if (area * 10 < whole * 7) m_backend->setDamage(std::move(damage));
+    }
+    // The same walk as the look's: nothing changes the tree between the two.
+    const uint64_t before = m_backend->framesPresented();
+    d->drawScene();
+    m_forceRender = false;
+    m_presentedSignature = signature;
+    m_presentedMapping = mapping;
+    m_presentedCalls = m_signature->calls();
+    m_presentedCount = m_backend->framesPresented();
+    m_presentedAny = true;
+    return m_backend->framesPresented() != before;
+}
+
+uint64_t SdlRunner::frameSignature() const {
+    FrameSignature::Hasher h;
+    h.add(m_signature->value());
+    h.add(static_cast<uint64_t>(m_backend->outputWidth()));
+    h.add(static_cast<uint64_t>(m_backend->outputHeight()));
+    const Size design = Director::getInstance()->getWinSize();
+    h.add(design.width);
+    h.add(design.height);
+    // The dialog is drawn over the walk by the backend. Its hover and press
+    // states change only on input, which asks for a redraw itself.
+    const Dialog& box = m_backend->dialog();
+    h.add(static_cast<uint64_t>(box.isOpen()));
+    if (box.isOpen()) {
+        h.add(static_cast<uint64_t>(box.shownCount()));
+        h.add(box.title());
+        h.add(box.message());
+        h.add(box.positiveLabel());
+        h.add(box.negativeLabel());
+        h.add(box.fontPath());
+    }
+    return h.value();
 }
 
 void SdlRunner::handleEvent(const SDL_Event& e) {
     if (!m_backend) return;
+    // Whatever a handler changes is looked for in the next frame.
+    m_eventsSinceLook = true;
     Director* d = Director::getInstance();
     switch (e.type) {
         case SDL_QUIT:

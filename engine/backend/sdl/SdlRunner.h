@@ -2,17 +2,23 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/backend/sdl/Dialog.h"
+#include "engine/backend/sdl/DisplayWait.h"
+#include "engine/backend/sdl/FrameSignature.h"
+#include "engine/backend/sdl/PendingAudio.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlRenderBackend.h"
 #include "engine/core/Event.h"
 
 namespace engine {
 class Application;
+class Scene;
 }
 
 namespace engine::sdl {
@@ -33,12 +39,20 @@ struct RunnerOptions {
     std::string title = "Quillmoor Desk";
     // Starts the one-line messages on stderr.
     std::string programName = "quillmoor-desk";
+    // A display-less driver that SDL falls back to on its own (offscreen,
+    // dummy) counts as no display; one named in SDL_VIDEODRIVER is honoured.
+    bool requireDisplay = false;
+    // Said after the error on the same line when no display can be opened.
+    std::string noDisplayHint;
     std::string viewName = "QuillmoorDesk";
     // Window size in screen units; 0 picks a 9:16 window at about 85 % of the
     // display's usable height.
     int windowWidth = 0;
     int windowHeight = 0;
     // "accelerated" (falls back to "software" when there is none) or "software".
+    // The software renderer presents through the window system's shared-memory
+    // image, not through a GL texture, unless SDL_FRAMEBUFFER_ACCELERATION says
+    // otherwise: so it never loads a GL stack.
     std::string rendererKind = "accelerated";
     bool vsync = false;
     bool hiddenWindow = false;
@@ -48,6 +62,18 @@ struct RunnerOptions {
     bool backspaceIsBack = true;
     // Longest frame time handed to the director, so a stall does not fast-forward the game.
     double maxFrameSeconds = 0.25;
+    // Every frame steps the game, but a frame is drawn and presented only when
+    // what it shows differs from the last one presented (see FrameSignature),
+    // or after an expose, a resize or requestRedraw(). False presents every frame.
+    bool drawOnlyChanges = true;
+    // While nothing ran that could change the picture (no action stepped, no
+    // input or window event, no scene change or transition, nothing changed
+    // lately), the scene is looked at only every this many frames: scheduled
+    // updates alone then show up to this many frames late. 1 looks every frame.
+    int quietLookEvery = 8;
+    // With the software renderer such a frame redraws only the pixels whose
+    // draw calls changed; the rest of the last frame stays. False redraws it whole.
+    bool redrawOnlyDamage = true;
 };
 
 struct ScreenshotOptions {
@@ -75,16 +101,19 @@ public:
     // to keep running (for instance when the program opened a prompt instead).
     using CloseHook = std::function<bool()>;
     // Asked before each frame is drawn; false skips drawing and presenting
-    // (the game still steps). Nothing installed: every frame is drawn.
+    // (the game still steps). Once installed it decides instead of the frame
+    // signature. Nothing installed: see RunnerOptions::drawOnlyChanges.
     using RenderPredicate = std::function<bool()>;
+    // Called after every frame, with whether that frame was presented.
+    using FrameHook = std::function<void(bool presented)>;
 
     explicit SdlRunner(RunnerOptions options = {});
     ~SdlRunner();
     SdlRunner(const SdlRunner&) = delete;
     SdlRunner& operator=(const SdlRunner&) = delete;
 
-    // SDL, window, renderer, backends, and the engine's view sized to the
-    // drawable in pixels. False with error() set when no display can be opened.
+    // SDL, window, renderer, backends (audio too), and the engine's view sized
+    // to the drawable in pixels. False with error() set when no display can be opened.
     bool open();
     bool isOpen() const { return m_window != nullptr; }
     const std::string& error() const { return m_error; }
@@ -94,9 +123,10 @@ public:
     std::string rendererName() const;
 
     // Opens (if needed), launches the application and runs the frame loop
-    // until the director is asked to end. 0 on a normal end; non-zero, with a
-    // one-line message on stderr, when no display could be opened or the
-    // application did not launch.
+    // until the director is asked to end. The audio device is opened after
+    // the first frame, so it never delays the first picture. 0 on a normal
+    // end; non-zero, with a one-line message on stderr, when no display could
+    // be opened or the application did not launch.
     int run(Application& app);
     // Opens, launches, runs the frames with a fixed dt and no waiting, writes
     // the last one as PNG and stops. 0 when the file was written.
@@ -107,12 +137,17 @@ public:
     // Handles every pending event; false once the director was asked to end.
     bool pumpEvents();
     void handleEvent(const SDL_Event& event);
-    // One frame of dt seconds: step the director, draw and present.
-    void frame(float dt);
+    // One frame of dt seconds: step the director, then draw and present when
+    // the frame shows something new. True when it was presented.
+    bool frame(float dt);
+    // Sleeps until `deadline`, handling events as they come; never spins.
+    // False once the director was asked to end.
+    bool waitUntil(std::chrono::steady_clock::time_point deadline);
 
     void setKeyHook(KeyHook hook) { m_keyHook = std::move(hook); }
     void setCloseHook(CloseHook hook) { m_closeHook = std::move(hook); }
     void setRenderPredicate(RenderPredicate predicate) { m_renderPredicate = std::move(predicate); }
+    void setFrameHook(FrameHook hook) { m_frameHook = std::move(hook); }
     // The next frame is drawn whatever the predicate says.
     void requestRedraw() { m_forceRender = true; }
 
@@ -135,18 +170,30 @@ public:
     Vec2 outputToWindow(float x, float y) const;
 
     SDL_Window* window() const { return m_window; }
+    // When SDL_CreateWindow came back with the window shown. On X11 that call
+    // waits for the server's MapNotify, so this is when the window was mapped.
+    // The epoch when the window is hidden or not open.
+    std::chrono::steady_clock::time_point windowShownAt() const { return m_windowShownAt; }
     SdlRenderBackend& renderer() { return *m_backend; }
-    // Null when the options asked for no audio.
+    // Null when the options asked for no audio, and within run() until the
+    // first frame was drawn.
     SdlAudio* audio() { return m_audio.get(); }
     bool saveScreenshot(const std::string& path) { return m_backend && m_backend->saveScreenshot(path); }
 
 private:
     void close();
+    bool openDisplay();
+    void openAudio();
     bool createWindow();
     bool createRenderer();
     void installBackends();
     void updateFrameSize();
     void handleWindowEvent(const SDL_WindowEvent& event);
+    bool stepAndDrawWhenChanged(float dt, bool minimised);
+    bool lookAtScene();
+    bool mayHaveChanged() const;
+    bool somethingToPump(std::chrono::steady_clock::time_point now, bool lookAtConnection) const;
+    uint64_t frameSignature() const;
     void handleKey(const SDL_KeyboardEvent& event);
     void pointerDown(float windowX, float windowY);
     void pointerMove(float windowX, float windowY);
@@ -159,16 +206,37 @@ private:
     std::string m_rendererKind;
     bool m_ownsSdl = false;
     SDL_Window* m_window = nullptr;
+    std::chrono::steady_clock::time_point m_windowShownAt{};
     SDL_Renderer* m_renderer = nullptr;
     std::unique_ptr<SdlRenderBackend> m_backend;
+    std::unique_ptr<FrameSignature> m_signature;
+    std::unique_ptr<DisplayWait> m_displayWait;
     std::unique_ptr<SdlAudio> m_audio;
+    std::unique_ptr<PendingAudio> m_pendingAudio;
     Application* m_app = nullptr;
 
     KeyHook m_keyHook;
     CloseHook m_closeHook;
     RenderPredicate m_renderPredicate;
+    FrameHook m_frameHook;
     bool m_forceRender = true;
+    // What the last presented frame showed; meaningless until one was presented.
+    uint64_t m_presentedSignature = 0;
+    bool m_presentedAny = false;
+    Transform m_presentedMapping;
+    std::vector<DrawnCall> m_presentedCalls;
+    uint64_t m_presentedCount = 0;  // the backend's presents after ours
+    // Once something changed, the next frames are looked at too: a picture
+    // that scheduled updates move every frame keeps its full rate.
+    static constexpr int kLookAfterChange = 2;
+    int m_framesSinceChange = 0;
+    int m_quietFrames = 0;
+    bool m_eventsSinceLook = true;
+    const Scene* m_lookedAt = nullptr;  // compared, never followed
+    bool m_lookedAtTransition = false;
+    std::chrono::steady_clock::time_point m_lastPump{};
     bool m_inBackground = false;
+    bool m_waitHandledEvents = false;
 
     // The game's touch: only true between a began that reached the game and its end.
     bool m_touchActive = false;

@@ -1,0 +1,154 @@
+// solver --draw 1|3 --deals N --seed S [--max-states K] [--max-seconds T]
+//
+// Solves N seeded deals one after another on one thread and prints how many
+// can be won. Deal i is the deck shuffled by a std::mt19937 seeded with S + i,
+// with the same algorithm as a new game, and dealt by the model.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/rules/KlondikeManager.h"
+#include "game/rules/KlondikeSolver.h"
+
+namespace {
+
+struct Options {
+    int draw = 0;
+    long long deals = -1;
+    long long seed = -1;
+    SolverLimits limits;
+    bool verbose = false;
+};
+
+[[noreturn]] void usage(const char* problem) {
+    std::fprintf(stderr,
+                 "solver: %s\n"
+                 "usage: solver --draw 1|3 --deals N --seed S [--max-states K] [--max-seconds T] [--verbose]\n",
+                 problem);
+    std::exit(2);
+}
+
+bool parseNumber(const char* text, long long& out) {
+    char* end = nullptr;
+    out = std::strtoll(text, &end, 10);
+    return end != text && *end == '\0';
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--verbose") {
+            options.verbose = true;
+            continue;
+        }
+        if (i + 1 >= argc) usage(("missing value after " + name).c_str());
+        const char* value = argv[++i];
+        long long number = 0;
+        if (name == "--max-seconds") {
+            char* end = nullptr;
+            options.limits.maxSeconds = std::strtod(value, &end);
+            if (end == value || *end != '\0' || !(options.limits.maxSeconds > 0)) usage("bad --max-seconds");
+            continue;
+        }
+        if (!parseNumber(value, number) || number < 0) usage(("bad value for " + name).c_str());
+        if (name == "--draw" && (number == 1 || number == 3))
+            options.draw = static_cast<int>(number);
+        else if (name == "--deals")
+            options.deals = number;
+        else if (name == "--seed" && number <= 0xffffffffLL)
+            options.seed = number;
+        else if (name == "--max-states" && number > 0)
+            options.limits.maxStates = static_cast<uint64_t>(number);
+        else
+            usage(("bad option " + name + " " + value).c_str());
+    }
+    if (options.draw == 0 || options.deals <= 0 || options.seed < 0) usage("--draw, --deals and --seed are required");
+    return options;
+}
+
+// The shuffle of a new game, driven by a given generator.
+CardList shuffledDeck(const KlondikeManager& model, std::mt19937& generator) {
+    CardList deck = model.listCardDeck;
+    const int count = static_cast<int>(deck.size());
+    for (int k = 0; k + 1 < count; ++k) {
+        std::uniform_int_distribution<int> distance(0, count - 1 - k);
+        const int j = distance(generator);
+        if (j != 0) std::swap(deck[k], deck[k + j]);
+    }
+    return deck;
+}
+
+double percentile(std::vector<double> values, double share) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+const char* nameOf(SolveResult result) {
+    switch (result) {
+        case SolveResult::Winnable:
+            return "winnable";
+        case SolveResult::Unwinnable:
+            return "unwinnable";
+        case SolveResult::Undecided:
+            return "undecided";
+        case SolveResult::InvalidPosition:
+            return "invalid";
+    }
+    return "?";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parseOptions(argc, argv);
+    const int gameMode = options.draw == 3 ? GAME_MODE_DRAW_THREE : GAME_MODE_DRAW_ONE;
+    long long won = 0, lost = 0, open = 0;
+    uint64_t states = 0, mostStates = 0;
+    std::vector<double> millis;
+    millis.reserve(static_cast<std::size_t>(options.deals));
+    for (long long i = 0; i < options.deals; ++i) {
+        std::mt19937 generator(static_cast<uint32_t>(options.seed + i));
+        KlondikeManager model;
+        model.DoDealCard(shuffledDeck(model, generator));
+        const SolverAnswer answer = KlondikeSolver::solve(model.listPile, gameMode, options.limits);
+        millis.push_back(answer.seconds * 1000.0);
+        states += answer.statesVisited;
+        mostStates = std::max(mostStates, answer.statesVisited);
+        if (answer.result == SolveResult::Winnable)
+            ++won;
+        else if (answer.result == SolveResult::Unwinnable)
+            ++lost;
+        else
+            ++open;
+        // A long run shows where it stands now and then.
+        if ((i + 1) % 10000 == 0 && i + 1 < options.deals) {
+            std::printf("after %lld deals: winnable %lld, unwinnable %lld, undecided %lld\n", i + 1, won, lost, open);
+            std::fflush(stdout);
+        }
+        if (options.verbose) {
+            std::printf("deal %lld seed %lld: %s, %llu states, %.3f ms, %zu moves\n", i, options.seed + i,
+                        nameOf(answer.result), static_cast<unsigned long long>(answer.statesVisited),
+                        answer.seconds * 1000.0, answer.line.size());
+        }
+    }
+    const double n = static_cast<double>(options.deals);
+    std::printf("draw %d, seeds %lld..%lld, max states %llu, max seconds %g\n", options.draw, options.seed,
+                options.seed + options.deals - 1, static_cast<unsigned long long>(options.limits.maxStates),
+                options.limits.maxSeconds);
+    std::printf("states: mean %.0f, most %llu; max %.1f ms\n", static_cast<double>(states) / n,
+                static_cast<unsigned long long>(mostStates), percentile(millis, 1.0));
+    std::printf("winnable %lld of %lld (%.2f %%), unwinnable %lld, undecided %lld, median %.2f ms, p99 %.2f ms\n", won,
+                options.deals, 100.0 * static_cast<double>(won) / n, lost, open, percentile(millis, 0.5),
+                percentile(millis, 0.99));
+    return 0;
+}

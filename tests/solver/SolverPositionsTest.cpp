@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+
+#include "tests/rules/RulesFixture.h"
+#include "tests/solver/SolverTestSupport.h"
+
+namespace solver_test {
+namespace {
+
+using rules_test::Layout;
+using SolverPositionsTest = rules_test::RulesTest;
+
+std::string suitFrom(char suit, int fromRank, int toRank) {
+    const std::string ranks = "A23456789TJQK";
+    std::string text;
+    for (int rank = fromRank; rank <= toRank; ++rank) text += (text.empty() ? "" : " ") + std::string{ranks[rank - 1], suit};
+    return text;
+}
+
+bool takesCardFromFoundation(const std::vector<MoveKlondike>& line) {
+    return std::any_of(line.begin(), line.end(), [](const MoveKlondike& move) {
+        return isFoundationPile(move.fromPile) && isTableauPile(move.toPile);
+    });
+}
+
+TEST_F(SolverPositionsTest, SmallTablesWithKnownAnswers) {
+    struct Case {
+        const char* name;
+        Layout table;
+        int gameMode;
+        SolveResult expected;
+    };
+    const Case cases[] = {
+        {"already won",
+         {{7, suitFrom('S', 1, 13)}, {8, suitFrom('C', 1, 13)}, {9, suitFrom('D', 1, 13)}, {10, suitFrom('H', 1, 13)}},
+         GAME_MODE_DRAW_ONE,
+         SolveResult::Winnable},
+        {"one move from a win",
+         {{0, "KH"}, {7, suitFrom('S', 1, 13)}, {8, suitFrom('C', 1, 13)}, {9, suitFrom('D', 1, 13)},
+          {10, suitFrom('H', 1, 12)}},
+         GAME_MODE_DRAW_THREE,
+         SolveResult::Winnable},
+        // The Seven of hearts hides the Six and fits on no card in play: the
+        // Eight of spades must come down from its foundation to take it.
+        {"needs a card back from a foundation",
+         {{0, "6H* 7H"}, {1, "KD QS JD TS 9D"}, {2, "KS QH JS TH 9S 8H"}, {7, suitFrom('S', 1, 8)},
+          {8, suitFrom('C', 1, 13)}, {9, suitFrom('D', 1, 7)}, {10, suitFrom('H', 1, 5)}, {12, "8D 9H TD JH QD KH"}},
+         GAME_MODE_DRAW_ONE,
+         SolveResult::Winnable},
+        // Every King lies on the Queen another King waits for, every Jack on
+        // the Ten another Jack waits for, and no column can ever empty.
+        {"blocked Kings",
+         {{0, "QH* KS"}, {1, "QS* KH"}, {2, "QD* KC"}, {3, "QC* KD"}, {4, "TH* JS"}, {5, "TS* JD"}, {6, "TD* JH"},
+          {7, suitFrom('S', 1, 9)}, {8, suitFrom('C', 1, 11)}, {9, suitFrom('D', 1, 9)}, {10, suitFrom('H', 1, 9)}},
+         GAME_MODE_DRAW_ONE,
+         SolveResult::Unwinnable},
+        // The Seven of hearts lies on the Six it needs, and both red Nines a
+        // black Eight could come down onto lie under it.
+        {"dead end",
+         {{0, "9D* 9H* 6H* 7H"}, {7, suitFrom('S', 1, 8)}, {8, suitFrom('C', 1, 13)}, {9, suitFrom('D', 1, 7)},
+          {10, suitFrom('H', 1, 5)}, {12, "9S TS JS QS KS 8D TD JD QD KD 8H TH JH QH KH"}},
+         GAME_MODE_DRAW_THREE,
+         SolveResult::Unwinnable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings().gameMode = c.gameMode;
+        layOut(c.table);
+        const SolverAnswer answer = KlondikeSolver::solve(model.listPile, c.gameMode);
+        EXPECT_EQ(answer.result, c.expected);
+        if (c.expected == SolveResult::Winnable) {
+            expectLineWins(model, answer.line);
+        } else {
+            EXPECT_TRUE(answer.line.empty());
+        }
+    }
+}
+
+TEST_F(SolverPositionsTest, LinesSpellOutTheMovesTheyNeed) {
+    layOut({{0, "KH"}, {7, suitFrom('S', 1, 13)}, {8, suitFrom('C', 1, 13)}, {9, suitFrom('D', 1, 13)},
+            {10, suitFrom('H', 1, 12)}});
+    EXPECT_EQ(KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_ONE).line,
+              (std::vector<MoveKlondike>{rules_test::moveOf(0, 10, "KH", true)}));
+
+    layOut({{7, suitFrom('S', 1, 13)}, {8, suitFrom('C', 1, 13)}, {9, suitFrom('D', 1, 13)}, {10, suitFrom('H', 1, 13)}});
+    EXPECT_TRUE(KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_ONE).line.empty());
+
+    settings().gameMode = GAME_MODE_DRAW_ONE;
+    layOut({{0, "6H* 7H"}, {1, "KD QS JD TS 9D"}, {2, "KS QH JS TH 9S 8H"}, {7, suitFrom('S', 1, 8)},
+            {8, suitFrom('C', 1, 13)}, {9, suitFrom('D', 1, 7)}, {10, suitFrom('H', 1, 5)}, {12, "8D 9H TD JH QD KH"}});
+    const SolverAnswer answer = KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_ONE);
+    EXPECT_TRUE(takesCardFromFoundation(answer.line));
+    // The stock must be drawn, and turned, to reach the cards it holds.
+    EXPECT_TRUE(std::any_of(answer.line.begin(), answer.line.end(),
+                            [](const MoveKlondike& move) { return move.fromPile == PILE_STOCK; }));
+}
+
+TEST_F(SolverPositionsTest, TablesTheGameCannotReachAreRefused) {
+    const CardList deck = seededDeck(5);
+    struct Case {
+        const char* name;
+        void (*spoil)(std::vector<CardList>&);
+        int gameMode;
+    };
+    const Case cases[] = {
+        {"a card twice", [](std::vector<CardList>& piles) { piles[PILE_STOCK][0] = piles[PILE_STOCK][1]; },
+         GAME_MODE_DRAW_ONE},
+        {"a card missing", [](std::vector<CardList>& piles) { piles[PILE_STOCK].pop_back(); }, GAME_MODE_DRAW_ONE},
+        {"a pile missing", [](std::vector<CardList>& piles) { piles.pop_back(); }, GAME_MODE_DRAW_ONE},
+        {"an id out of range", [](std::vector<CardList>& piles) { piles[PILE_STOCK][3].cardId = 52; },
+         GAME_MODE_DRAW_ONE},
+        {"a hidden card on top of a column", [](std::vector<CardList>& piles) { piles[4].back().isUp = false; },
+         GAME_MODE_DRAW_THREE},
+        {"a face-up card under a hidden one", [](std::vector<CardList>& piles) { piles[5][1].isUp = true; },
+         GAME_MODE_DRAW_THREE},
+        {"a run that does not alternate",
+         [](std::vector<CardList>& piles) {
+             CardList& stock = piles[PILE_STOCK];
+             const int top = piles[0].back().cardId;
+             const auto misfit = std::find_if(stock.begin(), stock.end(), [top](const CardDataKlondike& card) {
+                 return !(card.cardId / 4 + 1 == top / 4 && (card.cardId % 4 > 1) != (top % 4 > 1));
+             });
+             piles[0].push_back({misfit->cardId, true});
+             stock.erase(misfit);
+         },
+         GAME_MODE_DRAW_ONE},
+        {"a foundation out of order",
+         [](std::vector<CardList>& piles) {
+             for (CardList& pile : piles) {
+                 std::erase_if(pile, [](const CardDataKlondike& card) {
+                     return card.cardId == rules_test::cardIdOf("2S");
+                 });
+             }
+             piles[PILE_FOUNDATION_FIRST] = {{rules_test::cardIdOf("2S"), true}};
+         },
+         GAME_MODE_DRAW_ONE},
+        {"a face-down waste card",
+         [](std::vector<CardList>& piles) {
+             piles[PILE_WASTE].push_back(piles[PILE_STOCK].back());
+             piles[PILE_STOCK].pop_back();
+         },
+         GAME_MODE_DRAW_ONE},
+        {"more than a stock can hold",
+         [](std::vector<CardList>& piles) {
+             for (int pile = 1; pile <= PILE_TABLEAU_LAST; ++pile) {
+                 piles[PILE_STOCK].insert(piles[PILE_STOCK].end(), piles[pile].begin(), piles[pile].end());
+                 piles[pile].clear();
+             }
+         },
+         GAME_MODE_DRAW_ONE},
+        {"an unknown draw mode", [](std::vector<CardList>&) {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.DoDealCard(deck);
+        std::vector<CardList> piles = model.listPile;
+        c.spoil(piles);
+        const SolverAnswer answer = KlondikeSolver::solve(piles, c.gameMode);
+        EXPECT_EQ(answer.result, SolveResult::InvalidPosition);
+        EXPECT_TRUE(answer.line.empty());
+        EXPECT_TRUE(KlondikeSolver::legalMoves(piles, c.gameMode).empty());
+    }
+}
+
+TEST_F(SolverPositionsTest, BudgetsLeaveTheAnswerOpen) {
+    // A deal that takes some search to win in draw-three.
+    model.DoDealCard(seededDeck(3));
+    settings().gameMode = GAME_MODE_DRAW_THREE;
+    const SolverAnswer full = KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_THREE);
+    ASSERT_EQ(full.result, SolveResult::Winnable);
+    expectLineWins(model, full.line);
+
+    for (const SolverLimits limits : {SolverLimits{1, 60.0}, SolverLimits{100'000'000, 0.0}}) {
+        const SolverAnswer cut = KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_THREE, limits);
+        EXPECT_EQ(cut.result, SolveResult::Undecided);
+        EXPECT_TRUE(cut.line.empty());
+    }
+}
+
+TEST_F(SolverPositionsTest, SolvesOnWorkerThreadsAsOnOne) {
+    std::vector<std::vector<CardList>> tables;
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        model.DoDealCard(seededDeck(seed));
+        tables.push_back(model.listPile);
+    }
+    std::vector<SolverAnswer> alone, together(tables.size());
+    for (const auto& table : tables) alone.push_back(KlondikeSolver::solve(table, GAME_MODE_DRAW_THREE, {20000, 30.0}));
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        workers.emplace_back(
+            [&, i] { together[i] = KlondikeSolver::solve(tables[i], GAME_MODE_DRAW_THREE, {20000, 30.0}); });
+    }
+    for (std::thread& worker : workers) worker.join();
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        EXPECT_EQ(together[i].result, alone[i].result) << i;
+        EXPECT_EQ(together[i].line, alone[i].line) << i;
+    }
+}
+
+}  // namespace
+}  // namespace solver_test
