@@ -188,3 +188,31 @@ TEST_F(DealTest, InstanceIsMadeOnFirstUseAndForgottenOnRelease) {
 
 }  // namespace
 }  // namespace rules_test
+
+namespace rules_test {
+namespace {
+
+// The winnable-deals option hands in orders; a refused or broken one keeps the shuffle.
+TEST_F(RulesTest, ANewDealTakesItsOrderFromTheDealSourceWhenOneIsGiven) {
+    CardList reversed;
+    for (int id = NUM_CARDS - 1; id >= 0; --id) reversed.push_back({id, true});
+    struct Case {
+        bool answers;
+        CardList order;
+        bool expectGiven;
+    };
+    const Case cases[] = {{true, reversed, true}, {false, reversed, false}, {true, CardList(10, {0, true}), false}};
+    for (const auto& c : cases) {
+        KlondikeManager::newDealSource = [&c](CardList& order) {
+            order = c.order;
+            return c.answers;
+        };
+        model.DoDealNewGame();
+        EXPECT_EQ(model.listCardReplay == reversed, c.expectGiven);
+        EXPECT_EQ(model.listCardReplay.size(), 52u);
+    }
+    KlondikeManager::newDealSource = nullptr;
+}
+
+}  // namespace
+}  // namespace rules_test
