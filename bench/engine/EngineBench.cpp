@@ -10,10 +10,7 @@
 using namespace engine;
 
 static void BM_HeadlessFrame60SpritesWithSequences(benchmark::State& state) {
-    headless::Harness::Options o;
-    o.resourceRoot = QD_RESOURCE_ROOT;
-    o.loadSpriteSheets = true;
-    headless::Harness harness(o);
+    headless::Harness harness(headless::Harness::Options::withResources(QD_RESOURCE_ROOT));
     Scene* scene = Scene::create();
     for (int i = 0; i < 60; ++i) {
         Sprite* s = Sprite::createWithSpriteFrameName("card_bg_0.png");

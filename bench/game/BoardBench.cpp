@@ -15,10 +15,7 @@
 using namespace engine;
 
 static void BM_WinAnimationFrame52CardsInFlight(benchmark::State& state) {
-    headless::Harness::Options o;
-    o.resourceRoot = QD_RESOURCE_ROOT;
-    o.loadSpriteSheets = true;
-    headless::Harness harness(o);
+    headless::Harness harness(headless::Harness::Options::withResources(QD_RESOURCE_ROOT));
     Scene* s = KlondikeGameScene::createScene();
     auto* scene = static_cast<KlondikeGameScene*>(s->getChildren().front());
     Director::getInstance()->runWithScene(s);

@@ -50,10 +50,7 @@ extern "C" {
 
 JNIEXPORT void JNICALL Java_org_quillmoor_desk_probe_Native_setUp(JNIEnv* env, jclass, jstring resourceRoot) {
     dropHarness();
-    headless::Harness::Options o;
-    o.resourceRoot = utf8(env, resourceRoot);
-    o.loadSpriteSheets = true;
-    g_harness = new headless::Harness(o);
+    g_harness = new headless::Harness(headless::Harness::Options::withResources(utf8(env, resourceRoot)));
     freshSingletons();
 }
 

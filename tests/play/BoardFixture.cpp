@@ -13,9 +13,7 @@ namespace play_test {
 int id(const std::string& token) { return rules_test::cardIdOf(token); }
 
 void BoardTest::SetUp() {
-    headless::Harness::Options o;
-    o.resourceRoot = QD_RESOURCE_ROOT;
-    o.loadSpriteSheets = true;
+    const auto o = headless::Harness::Options::withResources(QD_RESOURCE_ROOT);
     board = nullptr;
     scene = nullptr;
     harness.reset();  // one harness at a time: it owns the engine's backends

@@ -19,10 +19,7 @@ using namespace engine;
 namespace screens_test {
 
 void EngineTest::SetUp() {
-    headless::Harness::Options o;
-    o.resourceRoot = QD_RESOURCE_ROOT;
-    o.loadSpriteSheets = true;
-    harness = std::make_unique<headless::Harness>(o);
+    harness = std::make_unique<headless::Harness>(headless::Harness::Options::withResources(QD_RESOURCE_ROOT));
     answerAllPending();
     delete KlondikeManager::getInstance();
     KlondikeManager::releaseInstance();

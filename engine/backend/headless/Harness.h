@@ -20,6 +20,14 @@ public:
         Size designSize{1280, 1920};
         std::string resourceRoot;  // holds "files/"; empty leaves the search paths alone
         bool loadSpriteSheets = false;
+
+        // The generated resources under `root` with the three sheets loaded.
+        static Options withResources(const std::string& root) {
+            Options o;
+            o.resourceRoot = root;
+            o.loadSpriteSheets = true;
+            return o;
+        }
     };
 
     Harness();

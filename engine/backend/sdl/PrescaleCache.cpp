@@ -1,4 +1,5 @@
 #include "engine/backend/sdl/PrescaleCache.h"
+#include "engine/backend/sdl/TextureLru.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,14 +123,7 @@ PrescaleCache::Entry PrescaleCache::get(uintptr_t handle, SDL_Surface* source, c
 }
 
 void PrescaleCache::evict() {
-    // The newest entry stays: it is about to be drawn.
-    while (m_lru.size() > 1 && (m_lru.size() > m_maxEntries || m_bytes > m_maxBytes)) {
-        Cached& old = m_lru.back();
-        if (old.entry.texture) SDL_DestroyTexture(old.entry.texture);
-        m_bytes -= old.bytes;
-        m_index.erase(old.key);
-        m_lru.pop_back();
-    }
+    sdl::evictBeyondBudget(m_lru, m_index, m_bytes, m_maxEntries, m_maxBytes);
 }
 
 void PrescaleCache::release(uintptr_t handle) {

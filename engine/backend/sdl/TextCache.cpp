@@ -1,4 +1,5 @@
 #include "engine/backend/sdl/TextCache.h"
+#include "engine/backend/sdl/TextureLru.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -94,14 +95,7 @@ TextCache::Entry TextCache::lookup(const std::string& path, int pointSize, const
 }
 
 void TextCache::evictBeyondBudget() {
-    // The newest entry is never evicted: the caller is about to draw it.
-    while (m_lru.size() > 1 && (m_lru.size() > m_maxEntries || m_bytes > m_maxBytes)) {
-        Cached& old = m_lru.back();
-        if (old.entry.texture) SDL_DestroyTexture(old.entry.texture);
-        m_bytes -= old.bytes;
-        m_index.erase(old.key);
-        m_lru.pop_back();
-    }
+    sdl::evictBeyondBudget(m_lru, m_index, m_bytes, m_maxEntries, m_maxBytes);
 }
 
 void TextCache::clear() {
