@@ -66,12 +66,8 @@ constexpr int kPiles = 13;
 constexpr double kLongestWaitForTable = 5.0;
 
 KlondikeBoardLayer* boardOnStage() {
-    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    // A scene still fading in is not the table yet.
-    if (!running || dynamic_cast<engine::TransitionFade*>(running)) return nullptr;
-    for (engine::Node* child : running->getChildren())
-        if (auto* game = dynamic_cast<KlondikeGameScene*>(child)) return game->boardLayer;
-    return nullptr;
+    KlondikeGameScene* game = KlondikeGameScene::running();
+    return game ? game->boardLayer : nullptr;
 }
 
 // Seeds the shared generator so that the win animation, which draws its jump

@@ -1,24 +1,10 @@
 #include "app/desktop/DesktopShortcuts.h"
 
-#include "engine/core/Director.h"
-#include "engine/core/Scene.h"
 #include "game/screens/KlondikeGameScene.h"
 #include "game/screens/MenuKlondike.h"
 
 using engine::KeyCode;
 using Tap = engine::Widget::TouchEventType;
-
-namespace {
-
-MenuKlondike* runningMenu() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren())
-        if (auto* game = dynamic_cast<KlondikeGameScene*>(child)) return game->menuLayer;
-    return nullptr;
-}
-
-}  // namespace
 
 bool handleDesktopShortcut(const engine::sdl::KeyEventInfo& key) {
     if (key.alt) return false;
@@ -31,7 +17,8 @@ bool handleDesktopShortcut(const engine::sdl::KeyEventInfo& key) {
     else if (key.key == KeyCode::KEY_R) handler = &MenuKlondike::touchEventReplayButton;
     else if (key.key == KeyCode::KEY_O) handler = &MenuKlondike::touchEventOptionButton;
     if (!handler) return false;
-    MenuKlondike* menu = runningMenu();
+    KlondikeGameScene* game = KlondikeGameScene::running();
+    MenuKlondike* menu = game ? game->menuLayer : nullptr;
     if (!menu) return false;  // the splash: nothing to act on yet
     // The key acts on its release, as a tap acts when the finger lifts.
     if (!key.pressed && !key.repeat) (menu->*handler)(nullptr, Tap::ENDED);

@@ -29,14 +29,6 @@ constexpr double kDealSolveSeconds = 0.5;
 constexpr size_t kReadyDeals = 3;
 constexpr float kUndoPatienceSeconds = 5.0f;
 
-KlondikeGameScene* runningGame() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren())
-        if (auto* game = dynamic_cast<KlondikeGameScene*>(child)) return game;
-    return nullptr;
-}
-
 // What makes an answer stale: the table and the history it was asked about.
 struct Fingerprint {
     std::vector<CardList> piles;
@@ -91,12 +83,8 @@ private:
         }
     }
     static CardList shuffled(std::mt19937& rng) {
-        CardList deck;
-        for (int id = 0; id < NUM_CARDS; ++id) deck.push_back({id, true});
-        for (int k = 0; k < NUM_CARDS - 1; ++k) {
-            int j = std::uniform_int_distribution<int>(0, NUM_CARDS - 1 - k)(rng);
-            if (j != 0) std::swap(deck[static_cast<size_t>(k)], deck[static_cast<size_t>(k + j)]);
-        }
+        CardList deck = KlondikeManager().listCardDeck;
+        KlondikeManager::shuffleDeck(deck, rng);
         return deck;
     }
 
@@ -148,7 +136,7 @@ private:
 
     void driveUndos(float dt) {
         if (m_undosLeft <= 0) return;
-        KlondikeGameScene* game = runningGame();
+        KlondikeGameScene* game = KlondikeGameScene::running();
         if (!game) return;
         size_t before = KlondikeManager::getInstance()->listMoveUndo.size();
         game->DoUnDoGame();  // refused while its 0.2 s gate is shut: tried again next frame
@@ -241,7 +229,7 @@ void install() {
 
 bool handleKey(const engine::sdl::KeyEventInfo& key) {
     if (key.key != KeyCode::KEY_W || key.alt) return false;
-    if (!runningGame()) return false;
+    if (!KlondikeGameScene::running()) return false;
     // Act on the release, as the other shortcuts do.
     if (key.pressed || key.repeat) return true;
     if (key.ctrl) {

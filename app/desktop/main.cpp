@@ -117,6 +117,14 @@ std::string resourceRoot() {
     return exe;
 }
 
+// Saves live in the user's data directory ($XDG_DATA_HOME/quillmoor-desk/).
+void useUserDataDirectory() {
+    if (char* pref = SDL_GetPrefPath("", kProgram)) {
+        engine::FileUtils::getInstance()->setWritablePath(pref);
+        SDL_free(pref);
+    }
+}
+
 void usage() {
     std::printf(
         "usage: %s [--solve] [--screenshot FILE] [--software | --accelerated] [--window-size WxH]\n"
@@ -158,10 +166,7 @@ int main(int argc, char** argv) {
     }
 
     if (args.solve) {
-        if (char* pref = SDL_GetPrefPath("", kProgram)) {
-            engine::FileUtils::getInstance()->setWritablePath(pref);
-            SDL_free(pref);
-        }
+        useUserDataDirectory();
         return runSolveCommand();
     }
 
@@ -171,10 +176,7 @@ int main(int argc, char** argv) {
     if (screenshot && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
 
     engine::FileUtils::getInstance()->setResourceRoot(resourceRoot());
-    if (char* pref = SDL_GetPrefPath("", kProgram)) {
-        engine::FileUtils::getInstance()->setWritablePath(pref);
-        SDL_free(pref);
-    }
+    useUserDataDirectory();
 
     engine::sdl::RunnerOptions options;
     options.rendererKind = screenshot ? "software" : !args.renderer.empty() ? args.renderer : defaultRenderer();

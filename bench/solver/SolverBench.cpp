@@ -77,12 +77,7 @@ Options parseOptions(int argc, char** argv) {
 // The shuffle of a new game, driven by a given generator.
 CardList shuffledDeck(const KlondikeManager& model, std::mt19937& generator) {
     CardList deck = model.listCardDeck;
-    const int count = static_cast<int>(deck.size());
-    for (int k = 0; k + 1 < count; ++k) {
-        std::uniform_int_distribution<int> distance(0, count - 1 - k);
-        const int j = distance(generator);
-        if (j != 0) std::swap(deck[k], deck[k + j]);
-    }
+    KlondikeManager::shuffleDeck(deck, generator);
     return deck;
 }
 

@@ -80,12 +80,6 @@ size_t ActionManager::getNumberOfRunningActionsByTag(int tag, const Node* target
         std::count_if(e->actions.begin(), e->actions.end(), [&](const auto& a) { return a->getTag() == tag; }));
 }
 
-size_t ActionManager::totalRunningActions() const {
-    size_t n = 0;
-    for (const auto& e : m_entries) n += e.actions.size();
-    return n;
-}
-
 void ActionManager::update(double dt) {
     m_ranLastUpdate = false;
     m_updating = true;

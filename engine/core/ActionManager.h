@@ -23,7 +23,6 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActions(const Node* target) const;
     size_t getNumberOfRunningActionsByTag(int tag, const Node* target) const;
-    size_t totalRunningActions() const;
     // Actions added while this runs are first stepped in the next frame.
     void update(double dt);
     void clear();

@@ -16,13 +16,11 @@ public:
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(Node* node);
     void clear();
-    size_t listenerCount() const { return m_listeners.size(); }
 
     void dispatchTouchBegan(Vec2 location);
     void dispatchTouchMoved(Vec2 location);
     void dispatchTouchEnded(Vec2 location);
     void dispatchTouchCancelled(Vec2 location);
-    bool isTouchActive() const { return m_touchActive; }
     void dispatchKeyPressed(KeyCode key);
     void dispatchKeyReleased(KeyCode key);
 

@@ -17,11 +17,16 @@ constexpr float kTapZone = 0.25f;
 constexpr float kRefusedTouchBlock = 0.21f;
 }  // namespace
 
-bool KlondikeBoardLayer::insidePile(int p, Vec2 at, bool boundsIncluded) const {
-    Vec2 c = uiManagerKlondike()->pilePositions[static_cast<size_t>(p)];
+// In the card-sized rectangle centred on `centre`.
+bool KlondikeBoardLayer::insideCardAt(Vec2 centre, Vec2 at, bool boundsIncluded) const {
     float hw = cardSize.width / 2, hh = cardSize.height / 2;
-    if (boundsIncluded) return at.x >= c.x - hw && at.x <= c.x + hw && at.y >= c.y - hh && at.y <= c.y + hh;
-    return at.x > c.x - hw && at.x < c.x + hw && at.y > c.y - hh && at.y < c.y + hh;
+    if (boundsIncluded)
+        return at.x >= centre.x - hw && at.x <= centre.x + hw && at.y >= centre.y - hh && at.y <= centre.y + hh;
+    return at.x > centre.x - hw && at.x < centre.x + hw && at.y > centre.y - hh && at.y < centre.y + hh;
+}
+
+bool KlondikeBoardLayer::insidePile(int p, Vec2 at, bool boundsIncluded) const {
+    return insideCardAt(uiManagerKlondike()->pilePositions[static_cast<size_t>(p)], at, boundsIncluded);
 }
 
 // Anywhere down a column: its x band, and below the top of its first card.
@@ -240,9 +245,7 @@ bool KlondikeBoardLayer::checkCardIsCanAutoMove(Vec2 point, int fromPile) {
     if (!first) return true;
     Vec2 home = first->getCardPosition();
     if (touchState != TOUCH_STATE_TAP) return false;
-    float hw = cardSize.width / 2, hh = cardSize.height / 2;
-    bool inside = point.x > home.x - hw && point.x < home.x + hw && point.y > home.y - hh && point.y < home.y + hh;
-    if (!inside || fromPile < 0) return true;
+    if (!insideCardAt(home, point, false) || fromPile < 0) return true;
 
     int target = KlondikeManager::getInstance()->checkIsCanAutoMoveKlondike(fromPile, {listDragCardId.front(), true});
     if (target == -1) {

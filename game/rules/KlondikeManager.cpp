@@ -84,16 +84,9 @@ std::uint32_t readSeed() {
     }
 }
 
-// Written out rather than std::shuffle, whose algorithm the library leaves
-// open: the order a seed gives must be the same on every platform.
 void shuffleCards(CardList& deck) {
     std::mt19937 generator(readSeed());
-    const int count = static_cast<int>(deck.size());
-    for (int k = 0; k + 1 < count; ++k) {
-        std::uniform_int_distribution<int> distance(0, count - 1 - k);
-        const int j = distance(generator);
-        if (j != 0) std::swap(deck[k], deck[k + j]);
-    }
+    KlondikeManager::shuffleDeck(deck, generator);
 }
 
 int moveKindOf(int from, int to) {
@@ -139,6 +132,15 @@ KlondikeManager::KlondikeManager() {
     listPile = {listTableau1,    listTableau2, listTableau3,    listTableau4,    listTableau5,
                 listTableau6,    listTableau7, listFoundation1, listFoundation2, listFoundation3,
                 listFoundation4, listWaste,    listStock};
+}
+
+void KlondikeManager::shuffleDeck(CardList& deck, std::mt19937& generator) {
+    const int count = static_cast<int>(deck.size());
+    for (int k = 0; k + 1 < count; ++k) {
+        std::uniform_int_distribution<int> distance(0, count - 1 - k);
+        const int j = distance(generator);
+        if (j != 0) std::swap(deck[static_cast<size_t>(k)], deck[static_cast<size_t>(k + j)]);
+    }
 }
 
 void KlondikeManager::DoDealNewGame() {

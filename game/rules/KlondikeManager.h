@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "game/rules/KlondikeDefines.h"
@@ -64,6 +65,12 @@ public:
     bool checkGameComplete() const;
     bool checkGameCanAutoComplete() const;
     void setGameWin();
+
+    // The shuffle of a new deal driven by the given generator: for k = 0..50, a
+    // uniform j in [0, 51 - k], and cards k and k + j swapped when j is not 0.
+    // Written out (not std::shuffle, whose algorithm the library leaves open)
+    // so that a seed gives the same order everywhere.
+    static void shuffleDeck(CardList& deck, std::mt19937& generator);
 
     // Where a new deal's order may come from instead of the fresh shuffle (the
     // desktop's winnable-deals option hands in orders proved winnable). It fills

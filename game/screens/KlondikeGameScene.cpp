@@ -21,6 +21,15 @@ Scene* KlondikeGameScene::createScene() {
 
 KlondikeGameScene* KlondikeGameScene::create() { return createAndInit<KlondikeGameScene>(); }
 
+KlondikeGameScene* KlondikeGameScene::running() {
+    // A fade's scenes are not its children, so the table is found only once it runs.
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (Node* child : scene->getChildren())
+        if (auto* game = dynamic_cast<KlondikeGameScene*>(child)) return game;
+    return nullptr;
+}
+
 bool KlondikeGameScene::init() {
     if (!Layer::init()) return false;
     Device::setKeepScreenOn(true);

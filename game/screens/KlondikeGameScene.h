@@ -17,6 +17,8 @@ class KlondikeGameScene : public engine::Layer {
 public:
     static engine::Scene* createScene();
     static KlondikeGameScene* create();
+    // The game screen of the running scene; null during the splash and its fade.
+    static KlondikeGameScene* running();
     bool init() override;
 
     void DoUnDoGame();

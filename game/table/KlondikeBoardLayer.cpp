@@ -258,25 +258,20 @@ void KlondikeBoardLayer::DoResumeGame() {
             card->setVisible(true);
         }
     }
+    // Stock and waste both start on the stock point; the waste stays hidden
+    // until DrawInWaste fans its top cards.
     Vec2 stock = uiManagerKlondike()->pilePositions[PILE_STOCK];
-    const CardList& stockPile = pile(PILE_STOCK);
-    for (size_t k = 0; k < stockPile.size(); ++k) {
-        CardSpriteKlondike* card = sprite(stockPile[k].cardId);
-        if (!card) continue;
-        card->isFaceUp = stockPile[k].isUp;
-        card->isFaceUp ? card->DoUp() : card->DoDown();
-        card->setCardZOrder(static_cast<int>(k), true);
-        card->setCardPosition(stock, true);
-        card->setVisible(true);
-    }
-    const CardList& waste = pile(PILE_WASTE);
-    for (size_t k = 0; k < waste.size(); ++k) {
-        CardSpriteKlondike* card = sprite(waste[k].cardId);
-        if (!card) continue;
-        card->isFaceUp = waste[k].isUp;
-        card->isFaceUp ? card->DoUp() : card->DoDown();
-        card->setCardZOrder(static_cast<int>(k), true);
-        card->setCardPosition(stock, true);
+    for (int p : {PILE_STOCK, PILE_WASTE}) {
+        const CardList& cards = pile(p);
+        for (size_t k = 0; k < cards.size(); ++k) {
+            CardSpriteKlondike* card = sprite(cards[k].cardId);
+            if (!card) continue;
+            card->isFaceUp = cards[k].isUp;
+            card->isFaceUp ? card->DoUp() : card->DoDown();
+            card->setCardZOrder(static_cast<int>(k), true);
+            card->setCardPosition(stock, true);
+            if (p == PILE_STOCK) card->setVisible(true);
+        }
     }
     DrawInWaste();
     hintEnabled = true;

@@ -120,6 +120,7 @@ private:
     void addMarker(const char* frame, engine::Vec2 at, int tag);
     void moveCardsOfPileTo(int pile, engine::Vec2 at);
     void removeChildrenWithTag(int tag);
+    bool insideCardAt(engine::Vec2 centre, engine::Vec2 p, bool boundsIncluded) const;
     bool insidePile(int pile, engine::Vec2 p, bool boundsIncluded) const;
     bool columnDropTest(int pile, engine::Vec2 cardAt) const;
     bool foundationDropTest(int pile, engine::Vec2 cardAt) const;

@@ -153,11 +153,7 @@ inline CardList seededDeck(unsigned seed) {
     KlondikeManager model;
     CardList deck = model.listCardDeck;
     std::mt19937 generator(seed);
-    for (int k = 0; k + 1 < NUM_CARDS; ++k) {
-        std::uniform_int_distribution<int> distance(0, NUM_CARDS - 1 - k);
-        const int j = distance(generator);
-        if (j != 0) std::swap(deck[k], deck[k + j]);
-    }
+    KlondikeManager::shuffleDeck(deck, generator);
     return deck;
 }
 
