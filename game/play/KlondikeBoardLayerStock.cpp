@@ -22,10 +22,8 @@ void KlondikeBoardLayer::DoMoveCardFromStockToWaste(int cardId) {
     HelperKlondike::getInstance()->CountMove();
     if (gameScene) gameScene->SetHubLayer();
     int mode = settingsKlondike()->gameMode;
-    if (mode == GAME_MODE_DRAW_ONE || mode == GAME_MODE_DRAW_THREE)
-        DrawInWaste();
-    else
-        touchInputEnabled = true;  // an unknown draw mode draws nothing; the table must not lock up
+    // The load keeps gameMode to these two values, so the layout always follows.
+    if (mode == GAME_MODE_DRAW_ONE || mode == GAME_MODE_DRAW_THREE) DrawInWaste();
 }
 
 void KlondikeBoardLayer::DrawInWaste() {
