@@ -4,10 +4,10 @@
 #include <array>
 #include <bit>
 #include <chrono>
+#include <queue>
 #include <cstddef>
 
 namespace {
-
 constexpr int kColumns = 7;
 constexpr int kSuits = 4;
 constexpr int kRanks = 13;
@@ -17,7 +17,7 @@ constexpr int kMaxRun = 13;
 // The key keeps a column's hidden count in six bits.
 constexpr int kMaxHidden = 63;
 constexpr int kDrawThreeCount = 3;
-constexpr uint64_t kNarrowedStates = 5000;
+constexpr uint64_t kBestFirstStates = 100000;
 
 int rankOf(int card) {
     return card >> 2;
@@ -42,6 +42,7 @@ struct Deal {
     std::array<std::array<uint8_t, kMaxHidden>, kColumns> hidden{};  // bottom first
     std::array<uint8_t, kMaxTalon> talon{};                          // first drawn first
     int talonSize = 0;
+    std::array<int8_t, NUM_CARDS> talonIndex{};  // where a card lies in talon, -1 if elsewhere
 };
 
 struct Column {
@@ -194,6 +195,11 @@ bool fitsOnFoundation(const Position& p, int card) {
 template <typename Record>
 void playSafeCardsUp(Position& p, const Deal& deal, Record&& record) {
     for (;;) {
+        // Most tables have no column card that fits a foundation at all.
+        bool anyFits = deal.gameMode == GAME_MODE_DRAW_ONE;
+        for (int c = 0; c < kColumns && !anyFits; ++c)
+            anyFits = p.columns[c].up > 0 && fitsOnFoundation(p, p.columns[c].top());
+        if (!anyFits) return;
         const std::array<int, kSuits> settled = settledFoundation(p);
         bool moved = false;
         for (int c = 0; c < kColumns && !moved; ++c) {
@@ -284,8 +290,7 @@ Key keyOf(const Position& p, int gameMode) {
     key.words[0] = static_cast<uint64_t>(codes[0]) << 32 | codes[1];
     key.words[1] = static_cast<uint64_t>(codes[2]) << 32 | codes[3];
     key.words[2] = static_cast<uint64_t>(codes[4]) << 32 | codes[5];
-    // Bit 31 marks a used slot of the table below.
-    key.words[3] = static_cast<uint64_t>(codes[6]) << 32 | 1u << 31 | p.talonLeft << 5 | wasteLength;
+    key.words[3] = static_cast<uint64_t>(codes[6]) << 32 | p.talonLeft << 5 | wasteLength;
     return key;
 }
 
@@ -298,45 +303,48 @@ uint64_t mix(uint64_t x) {
     return x;
 }
 
-// Open addressing over whole keys, so that a state is never taken for another.
+// Open addressing over 127-bit fingerprints of the keys: half the memory of
+// whole keys, and with a few million tables per solve the odds of two of
+// them sharing a fingerprint are below one in 10^25.
 class VisitedSet {
 public:
     VisitedSet() : slots_(kInitialSlots) {}
 
     bool insert(const Key& key) {
         if ((count_ + 1) * 2 > slots_.size()) grow();
-        if (!place(slots_, key)) return false;
+        const uint64_t h = mix(key.words[0] ^ mix(key.words[1] ^ mix(key.words[2] ^ mix(key.words[3]))));
+        const uint64_t g = mix(key.words[3] + mix(key.words[2] + mix(key.words[1] + mix(key.words[0] + h))));
+        if (!place(slots_, {h | 1u, g})) return false;
         ++count_;
         return true;
     }
 
 private:
+    struct Print {
+        uint64_t a = 0, b = 0;  // a is odd in a used slot
+    };
     static constexpr std::size_t kInitialSlots = 1u << 12;
 
-    static std::size_t hashOf(const Key& key) {
-        return mix(key.words[0] ^ mix(key.words[1] ^ mix(key.words[2] ^ mix(key.words[3]))));
-    }
-
-    static bool place(std::vector<Key>& slots, const Key& key) {
+    static bool place(std::vector<Print>& slots, Print print) {
         const std::size_t mask = slots.size() - 1;
-        for (std::size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
-            if (slots[i].words[3] == 0) {
-                slots[i] = key;
+        for (std::size_t i = (print.a >> 1) & mask;; i = (i + 1) & mask) {
+            if (slots[i].a == 0) {
+                slots[i] = print;
                 return true;
             }
-            if (slots[i] == key) return false;
+            if (slots[i].a == print.a && slots[i].b == print.b) return false;
         }
     }
 
     void grow() {
-        std::vector<Key> larger(slots_.size() * 2);
-        for (const Key& key : slots_) {
-            if (key.words[3] != 0) place(larger, key);
+        std::vector<Print> larger(slots_.size() * 2);
+        for (const Print& print : slots_) {
+            if (print.a != 0) place(larger, print);
         }
         slots_.swap(larger);
     }
 
-    std::vector<Key> slots_;
+    std::vector<Print> slots_;
     std::size_t count_ = 0;
 };
 
@@ -406,6 +414,8 @@ bool readTalon(const CardList& waste, const CardList& stock, Table& table) {
     }
     for (auto it = stock.rbegin(); it != stock.rend(); ++it) table.deal.talon[n++] = static_cast<uint8_t>(it->cardId);
     table.deal.talonSize = n;
+    table.deal.talonIndex.fill(-1);
+    for (int i = 0; i < n; ++i) table.deal.talonIndex[table.deal.talon[i]] = static_cast<int8_t>(i);
     table.position.talonLeft = n ? (1u << n) - 1u : 0u;
     table.position.wasteEnd = static_cast<uint8_t>(waste.size());
     return true;
@@ -649,10 +659,7 @@ bool mayStillBeWon(const Position& p, const Deal& deal, const std::array<uint8_t
 // search only ever stands on tables where none is left.
 class Search {
 public:
-    // A narrowed search leaves out moves that wins seldom need; what it finds
-    // is a win all the same, but its failing proves nothing.
-    Search(const Deal& deal, SolverLimits limits, bool narrowed)
-        : deal_(deal), limits_(limits), narrowed_(narrowed), start_(Clock::now()) {}
+    Search(const Deal& deal, SolverLimits limits) : deal_(deal), limits_(limits), start_(Clock::now()) {}
 
     SolveResult run(const Position& root) {
         if (isWon(root)) return SolveResult::Winnable;
@@ -661,22 +668,79 @@ public:
         if (!mayStillBeWon(root, deal_, reachable, count)) return SolveResult::Unwinnable;
         seen_.insert(keyOf(root, deal_.gameMode));
         states_ = 1;
-        if (expand(root)) return SolveResult::Winnable;
+        if (expand(root, 0)) return SolveResult::Winnable;
         while (!frames_.empty()) {
             Frame& frame = frames_.back();
             if (frame.next == frame.end) {
                 children_.resize(frame.begin);
+                path_.resize(frame.pathBegin);
                 frames_.pop_back();
-                if (!frames_.empty()) path_.pop_back();
                 continue;
             }
             const Child child = children_[frame.next++];
+            const std::size_t pathBegin = path_.size();
             path_.push_back(child.move);
+            if (child.hasSecond) path_.push_back(child.second);
             if (outOfBudget()) return SolveResult::Undecided;
-            if (expand(child.position)) return SolveResult::Winnable;
+            if (expand(child.position, pathBegin)) return SolveResult::Winnable;
         }
         return SolveResult::Unwinnable;
     }
+
+    // Best first by how far a table has come: which tables come first changes
+    // nothing of what is proved, only how soon a win turns up.
+    SolveResult runBestFirst(const Position& root) {
+        if (isWon(root)) return SolveResult::Winnable;
+        std::array<uint8_t, kMaxTalon> reachable{};
+        const int count = reachableTalon(root, deal_, reachable);
+        if (!mayStillBeWon(root, deal_, reachable, count)) return SolveResult::Unwinnable;
+        seen_.insert(keyOf(root, deal_.gameMode));
+        states_ = 1;
+        struct Node {
+            Position position;
+            uint32_t parent;
+            Move move, second;
+            bool hasSecond;
+        };
+        std::vector<Node> nodes;
+        nodes.push_back({root, 0, {}, {}, false});
+        using Entry = std::pair<int64_t, uint32_t>;
+        std::priority_queue<Entry> open;
+        open.push({0, 0});
+        auto tracePath = [&](uint32_t index) {
+            std::vector<Move> reversed;
+            for (; index != 0; index = nodes[index].parent) {
+                if (nodes[index].hasSecond) reversed.push_back(nodes[index].second);
+                reversed.push_back(nodes[index].move);
+            }
+            path_.assign(reversed.rbegin(), reversed.rend());
+        };
+        while (!open.empty()) {
+            const uint32_t index = open.top().second;
+            open.pop();
+            if (outOfBudget()) return SolveResult::Undecided;
+            const Position here = nodes[index].position;
+            const bool won = generate(here, [&](const Child& child) {
+                const uint32_t at = static_cast<uint32_t>(nodes.size());
+                nodes.push_back({child.position, index, child.move, child.second, child.hasSecond});
+                open.push({progressOf(child.position) * (int64_t{1} << 32) + at, at});
+            });
+            if (won) {
+                nodes.push_back({won_.position, index, won_.move, won_.second, won_.hasSecond});
+                tracePath(static_cast<uint32_t>(nodes.size() - 1));
+                return SolveResult::Winnable;
+            }
+        }
+        return SolveResult::Unwinnable;
+    }
+
+    static int progressOf(const Position& p) {
+        return -(kProgressHidden * hiddenCount(p) + kProgressUp * (NUM_CARDS - foundationCount(p)) +
+                 kProgressTalon * std::popcount(p.talonLeft));
+    }
+    static constexpr int kProgressHidden = 6;
+    static constexpr int kProgressUp = 2;
+    static constexpr int kProgressTalon = 1;
 
     const std::vector<Move>& path() const { return path_; }
     uint64_t states() const { return states_; }
@@ -685,10 +749,14 @@ private:
     struct Child {
         Position position;
         Move move;
+        Move second;
+        bool hasSecond = false;
         int score = 0;
     };
     struct Frame {
         std::size_t begin = 0, end = 0, next = 0;
+        // The length of the path before the moves that led to this table.
+        std::size_t pathBegin = 0;
     };
 
     bool outOfBudget() {
@@ -700,36 +768,189 @@ private:
         return timeUp_;
     }
 
-    // Generates the new tables one move away, best first; true when one of
-    // them is won, with its move appended to the path.
-    bool expand(const Position& p) {
-        const std::size_t begin = children_.size();
+    // What a move leaves that only a next move can put to use; a win that
+    // makes the move at all can make it right before that use, so the search
+    // only makes it together with one.
+    enum class Need : uint8_t { Nothing, UseExposedCard, KingToEmptyColumn, CardOntoMovedCard };
+
+    Need needOf(const Position& before, const Position& after, Move move) const {
+        switch (move.kind) {
+            case Kind::ColumnToColumn: {
+                const Column& source = before.columns[move.from];
+                if (move.index > 0) {
+                    // The card the run lay on: if it went up on its own, the
+                    // move has served.
+                    const int below = source.cards[move.index - 1];
+                    return after.foundation[suitOf(below)] > rankOf(below) ? Need::Nothing : Need::UseExposedCard;
+                }
+                return source.down > 0 ? Need::Nothing : Need::KingToEmptyColumn;
+            }
+            case Kind::FoundationToColumn:
+                return Need::CardOntoMovedCard;
+            case Kind::TalonToColumn:
+                // In draw one every stock and waste card stays within reach, so
+                // a card only leaves them early to hold another.
+                return deal_.gameMode == GAME_MODE_DRAW_ONE ? Need::CardOntoMovedCard : Need::Nothing;
+            case Kind::ColumnToFoundation:
+            case Kind::TalonToFoundation:
+                return Need::Nothing;
+        }
+        return Need::Nothing;
+    }
+
+    uint64_t movableOf(const Position& p, const std::array<int, kSuits>& settled) const {
+        std::array<uint8_t, kMaxTalon> reachable{};
+        const int count = reachableTalon(p, deal_, reachable);
+        return movableCards(p, deal_, reachable, count, settled);
+    }
+
+    // Adds the move that brings `card` (with what lies on it) onto column
+    // `to`, if the card can move at all; the caller knows it fits there.
+    void addMoveOf(const Position& mid, int card, int to, const std::array<int, kSuits>& settled,
+                   std::vector<Move>& out) const {
+        for (int c = 0; c < kColumns; ++c) {
+            const Column& column = mid.columns[c];
+            for (int j = 0; j < column.up; ++j) {
+                if (column.cards[j] != card) continue;
+                if (c == to) return;
+                if (j == 0 && column.down == 0) {
+                    // A King heading a column of its own would only change
+                    // places; an emptied column only serves a King.
+                    if (rankOf(card) == kKing || (movableOf(mid, settled) & kKings) == 0) return;
+                } else if (j > 0) {
+                    // What lies under the run must go up, or take the twin.
+                    if (!fitsOnFoundation(mid, column.cards[j - 1]) && !(movableOf(mid, settled) >> (card ^ 1) & 1))
+                        return;
+                }
+                out.push_back({Kind::ColumnToColumn, static_cast<uint8_t>(c), static_cast<uint8_t>(to),
+                               static_cast<uint8_t>(j)});
+                return;
+            }
+        }
+        const int i = deal_.talonIndex[card];
+        if (i >= 0 && (mid.talonLeft >> i & 1)) {
+            std::array<uint8_t, kMaxTalon> reachable{};
+            const int count = reachableTalon(mid, deal_, reachable);
+            if (std::find(reachable.begin(), reachable.begin() + count, i) != reachable.begin() + count)
+                out.push_back({Kind::TalonToColumn, static_cast<uint8_t>(i), static_cast<uint8_t>(to), 0});
+            return;
+        }
+        const int suit = suitOf(card);
+        if (mid.foundation[suit] == rankOf(card) + 1 && mid.foundation[suit] > settled[suit])
+            out.push_back({Kind::FoundationToColumn, static_cast<uint8_t>(suit), static_cast<uint8_t>(to), 0});
+    }
+
+    // The moves that put to use what `first` left on `mid`.
+    void listFollowUps(const Position& mid, Need need, Move first, int movedCard, std::vector<Move>& out) const {
+        const std::array<int, kSuits> settled = settledFoundation(mid);
+        switch (need) {
+            case Need::Nothing:
+                return;
+            case Need::UseExposedCard: {
+                // The exposed card goes up, or takes the twin of the card that
+                // left it (the one other card that fits on it).
+                const Column& column = mid.columns[first.from];
+                const int exposed = column.top();
+                if (fitsOnFoundation(mid, exposed))
+                    out.push_back({Kind::ColumnToFoundation, first.from, 0, 0});
+                addMoveOf(mid, movedCard ^ 1, first.from, settled, out);
+                return;
+            }
+            case Need::KingToEmptyColumn: {
+                int empty = -1;
+                for (int c = 0; c < kColumns && empty < 0; ++c) {
+                    if (mid.columns[c].up == 0) empty = c;
+                }
+                if (empty < 0) return;
+                for (int suit = 0; suit < kSuits; ++suit) addMoveOf(mid, cardOf(kKing, suit), empty, settled, out);
+                return;
+            }
+            case Need::CardOntoMovedCard: {
+                const Column& column = mid.columns[first.to];
+                const int base = column.top();
+                if (rankOf(base) > 0) {
+                    for (const int suit : otherColourSuits(suitOf(base)))
+                        addMoveOf(mid, cardOf(rankOf(base) - 1, suit), first.to, settled, out);
+                }
+                if (first.kind == Kind::FoundationToColumn && mid.foundation[first.from] > 0) {
+                    // The card under it on its foundation follows it down.
+                    const int next = cardOf(mid.foundation[first.from] - 1, first.from);
+                    for (int to = 0; to < kColumns; ++to) {
+                        if (mid.columns[to].up > 0 && fitsOnColumnCard(next, mid.columns[to].top()))
+                            out.push_back({Kind::FoundationToColumn, first.from, static_cast<uint8_t>(to), 0});
+                    }
+                }
+                return;
+            }
+        }
+    }
+
+    // Hands every new table one move (or one move and its use) away that may
+    // still be won to `sink`; true when one of them is won, left in won_.
+    template <typename Sink>
+    bool generate(const Position& p, Sink&& sink) {
         moves_.clear();
         listMoves(p, moves_);
-        const int hiddenBefore = hiddenCount(p);
-        const int upBefore = foundationCount(p);
-        for (const Move move : moves_) {
-            Child child{p, move, 0};
-            apply(child.position, deal_, move);
-            playSafeCardsUp(child.position, deal_, [](Move) {});
-            if (!seen_.insert(keyOf(child.position, deal_.gameMode))) continue;
+        auto offer = [&](const Child& candidate) {
+            if (!seen_.insert(keyOf(candidate.position, deal_.gameMode))) return false;
             ++states_;
-            if (isWon(child.position)) {
-                path_.push_back(move);
+            if (isWon(candidate.position)) {
+                won_ = candidate;
                 return true;
             }
-            {
-                std::array<uint8_t, kMaxTalon> reachable{};
-                const int count = reachableTalon(child.position, deal_, reachable);
-                if (!mayStillBeWon(child.position, deal_, reachable, count)) continue;
+            std::array<uint8_t, kMaxTalon> reachable{};
+            const int count = reachableTalon(candidate.position, deal_, reachable);
+            if (!mayStillBeWon(candidate.position, deal_, reachable, count)) return false;
+            sink(candidate);
+            return false;
+        };
+        for (const Move move : moves_) {
+            Child child{p, move, {}, false, 0};
+            apply(child.position, deal_, move);
+            playSafeCardsUp(child.position, deal_, [](Move) {});
+            const Need need = needOf(p, child.position, move);
+            if (need == Need::Nothing) {
+                if (offer(child)) return true;
+                continue;
             }
-            child.score = scoreOf(p, move, hiddenBefore - hiddenCount(child.position),
+            const Position mid = child.position;
+            followUps_.clear();
+            const int movedCard = move.kind == Kind::ColumnToColumn ? p.columns[move.from].cards[move.index] : -1;
+            listFollowUps(mid, need, move, movedCard, followUps_);
+            for (const Move next : followUps_) {
+                child.position = mid;
+                child.second = next;
+                child.hasSecond = true;
+                apply(child.position, deal_, next);
+                playSafeCardsUp(child.position, deal_, [](Move) {});
+                if (offer(child)) return true;
+            }
+        }
+        return false;
+    }
+
+    // Generates the children of a table, best first, as the next frame of the
+    // depth-first search; true when one of them is won, with its moves
+    // appended to the path.
+    bool expand(const Position& p, std::size_t pathBegin) {
+        const std::size_t begin = children_.size();
+        const int hiddenBefore = hiddenCount(p);
+        const int upBefore = foundationCount(p);
+        const bool won = generate(p, [&](const Child& candidate) {
+            Child child = candidate;
+            child.score = scoreOf(p, child.move, hiddenBefore - hiddenCount(child.position),
                                   foundationCount(child.position) - upBefore);
             children_.push_back(child);
+        });
+        if (won) {
+            children_.resize(begin);
+            path_.push_back(won_.move);
+            if (won_.hasSecond) path_.push_back(won_.second);
+            return true;
         }
         std::stable_sort(children_.begin() + static_cast<std::ptrdiff_t>(begin), children_.end(),
                          [](const Child& a, const Child& b) { return a.score > b.score; });
-        frames_.push_back({begin, children_.size(), begin});
+        frames_.push_back({begin, children_.size(), begin, pathBegin});
         return false;
     }
 
@@ -794,7 +1015,7 @@ private:
                     // it must be able to go up, or receive the moved card's
                     // twin, the one other card that fits on it.
                     const int below = column.cards[j - 1];
-                    if (!fitsOnFoundation(p, below) && (narrowed_ || !(movable >> (card ^ 1) & 1))) continue;
+                    if (!fitsOnFoundation(p, below) && !(movable >> (card ^ 1) & 1)) continue;
                 }
                 addToColumns(Kind::ColumnToColumn, c, j, card, c);
             }
@@ -808,7 +1029,7 @@ private:
             addToColumns(Kind::TalonToColumn, i, 0, card, -1);
         }
         for (int suit = 0; suit < kSuits; ++suit) {
-            if (!narrowed_ && p.foundation[suit] > settled[suit])
+            if (p.foundation[suit] > settled[suit])
                 addToColumns(Kind::FoundationToColumn, suit, 0, cardOf(p.foundation[suit] - 1, suit), -1);
         }
     }
@@ -817,14 +1038,15 @@ private:
 
     const Deal& deal_;
     SolverLimits limits_;
-    bool narrowed_ = false;
     Clock::time_point start_;
     VisitedSet seen_;
     uint64_t states_ = 0;
     uint64_t nextClockCheck_ = 0;
     bool timeUp_ = false;
     std::vector<Move> moves_;
+    std::vector<Move> followUps_;
     std::vector<Child> children_;
+    Child won_;
     std::vector<Frame> frames_;
     std::vector<Move> path_;
 };
@@ -843,21 +1065,20 @@ SolverAnswer KlondikeSolver::solve(const std::vector<CardList>& piles, int gameM
     Position root = table.position;
     playSafeCardsUp(root, table.deal, [&](Move move) { opening.push_back(move); });
 
-    // Most wins turn up within a few thousand tables of a narrowed search;
-    // only when it finds none does the full search start afresh.
+    // Most wins turn up within some thousands of tables best first, but its
+    // open list costs memory; past that a depth-first search starts afresh,
+    // which keeps only what it has seen.
     std::vector<Move> line;
     {
-        Search narrowed(table.deal, {std::min(kNarrowedStates, limits.maxStates), limits.maxSeconds}, true);
-        if (narrowed.run(root) == SolveResult::Winnable) {
-            answer.result = SolveResult::Winnable;
-            line = narrowed.path();
-        }
-        answer.statesVisited = narrowed.states();
+        Search first(table.deal, {std::min(kBestFirstStates, limits.maxStates), limits.maxSeconds});
+        answer.result = first.runBestFirst(root);
+        answer.statesVisited = first.states();
+        line = first.path();
     }
-    if (answer.result != SolveResult::Winnable) {
+    if (answer.result == SolveResult::Undecided) {
         const SolverLimits rest{limits.maxStates - std::min(limits.maxStates, answer.statesVisited),
                                 limits.maxSeconds - secondsSince(start)};
-        Search full(table.deal, rest, false);
+        Search full(table.deal, rest);
         answer.result = full.run(root);
         answer.statesVisited += full.states();
         line = full.path();
