@@ -25,12 +25,13 @@ struct Options {
     long long seed = -1;
     SolverLimits limits;
     bool verbose = false;
+    bool show = false;
 };
 
 [[noreturn]] void usage(const char* problem) {
     std::fprintf(stderr,
                  "solver: %s\n"
-                 "usage: solver --draw 1|3 --deals N --seed S [--max-states K] [--max-seconds T] [--verbose]\n",
+                 "usage: solver --draw 1|3 --deals N --seed S [--max-states K] [--max-seconds T] [--verbose] [--show]\n",
                  problem);
     std::exit(2);
 }
@@ -45,8 +46,8 @@ Options parseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
-        if (name == "--verbose") {
-            options.verbose = true;
+        if (name == "--verbose" || name == "--show") {
+            (name == "--verbose" ? options.verbose : options.show) = true;
             continue;
         }
         if (i + 1 >= argc) usage(("missing value after " + name).c_str());
@@ -88,6 +89,25 @@ double percentile(std::vector<double> values, double share) {
     return values[std::min(index, values.size() - 1)];
 }
 
+// Columns bottom first (face-down cards in brackets), then the stock from its top.
+void showDeal(const std::vector<CardList>& piles) {
+    auto name = [](const CardDataKlondike& card) {
+        static const char ranks[] = "A23456789TJQK";
+        static const char suits[] = "SCDH";
+        std::string text{ranks[card.cardId >> 2], suits[card.cardId & 3]};
+        return card.isUp ? text : "[" + text + "]";
+    };
+    for (int c = PILE_TABLEAU_FIRST; c <= PILE_TABLEAU_LAST; ++c) {
+        std::printf("column %d:", c + 1);
+        for (const CardDataKlondike& card : piles[c]) std::printf(" %s", name(card).c_str());
+        std::printf("\n");
+    }
+    std::printf("stock:");
+    for (auto it = piles[PILE_STOCK].rbegin(); it != piles[PILE_STOCK].rend(); ++it)
+        std::printf(" %s", name({it->cardId, true}).c_str());
+    std::printf("\n");
+}
+
 const char* nameOf(SolveResult result) {
     switch (result) {
         case SolveResult::Winnable:
@@ -115,6 +135,7 @@ int main(int argc, char** argv) {
         std::mt19937 generator(static_cast<uint32_t>(options.seed + i));
         KlondikeManager model;
         model.DoDealCard(shuffledDeck(model, generator));
+        if (options.show) showDeal(model.listPile);
         const SolverAnswer answer = KlondikeSolver::solve(model.listPile, gameMode, options.limits);
         millis.push_back(answer.seconds * 1000.0);
         states += answer.statesVisited;

@@ -50,6 +50,9 @@ struct Column {
     uint8_t down = 0;
     uint8_t up = 0;
     std::array<uint8_t, kMaxRun> cards{};  // the face-up run, bottom first
+    // Bit j: the suit bit of cards[j] (valid below `up`); a run's colours
+    // alternate, so this and its bottom card spell the whole run.
+    uint16_t suitBits = 0;
 
     int top() const { return cards[up - 1]; }
 };
@@ -110,6 +113,8 @@ void turnUpHidden(Column& column, const Deal& deal) {
 }
 
 void push(Column& column, int card) {
+    const uint16_t bit = static_cast<uint16_t>(1u << column.up);
+    column.suitBits = static_cast<uint16_t>((column.suitBits & ~bit) | ((card & 1) ? bit : 0u));
     column.cards[column.up++] = static_cast<uint8_t>(card);
 }
 
@@ -258,40 +263,11 @@ int reachableTalon(const Position& p, const Deal& deal, std::array<uint8_t, kMax
     return count;
 }
 
-struct Key {
-    std::array<uint64_t, 4> words{};
-    bool operator==(const Key&) const = default;
-};
-
 uint32_t columnCode(const Column& column) {
     uint32_t code = column.down ? column.origin | static_cast<uint32_t>(column.down) << 3 : 0u;
     if (column.up == 0) return code | 63u << 9;
-    uint32_t suits = 0;
-    for (int j = 1; j < column.up; ++j) suits |= static_cast<uint32_t>(column.cards[j] & 1) << (j - 1);
+    const uint32_t suits = (static_cast<uint32_t>(column.suitBits) >> 1) & ((1u << (column.up - 1)) - 1u);
     return code | static_cast<uint32_t>(column.cards[0]) << 9 | static_cast<uint32_t>(column.up) << 15 | suits << 19;
-}
-
-// Columns are sorted, so tables that differ only in the order of their
-// columns share one entry; the foundations follow from the rest. In draw-three
-// a waste whose length is a multiple of three, or that holds every talon card,
-// offers the same cards as an empty one; in draw-one every talon card is
-// always within reach, so the waste's length does not matter at all.
-Key keyOf(const Position& p, int gameMode) {
-    std::array<uint32_t, kColumns> codes{};
-    for (int c = 0; c < kColumns; ++c) codes[c] = columnCode(p.columns[c]);
-    std::sort(codes.begin(), codes.end());
-    uint32_t wasteLength = 0;
-    if (gameMode == GAME_MODE_DRAW_THREE) {
-        wasteLength = static_cast<uint32_t>(std::popcount(wasteMask(p)));
-        if (wasteLength % kDrawThreeCount == 0 || wasteLength == static_cast<uint32_t>(std::popcount(p.talonLeft)))
-            wasteLength = 0;
-    }
-    Key key;
-    key.words[0] = static_cast<uint64_t>(codes[0]) << 32 | codes[1];
-    key.words[1] = static_cast<uint64_t>(codes[2]) << 32 | codes[3];
-    key.words[2] = static_cast<uint64_t>(codes[4]) << 32 | codes[5];
-    key.words[3] = static_cast<uint64_t>(codes[6]) << 32 | p.talonLeft << 5 | wasteLength;
-    return key;
 }
 
 uint64_t mix(uint64_t x) {
@@ -303,26 +279,47 @@ uint64_t mix(uint64_t x) {
     return x;
 }
 
-// Open addressing over 127-bit fingerprints of the keys: half the memory of
-// whole keys, and with a few million tables per solve the odds of two of
-// them sharing a fingerprint are below one in 10^25.
+// A 127-bit fingerprint of a table; a few million tables per solve leave the
+// odds of two sharing one below one in 10^25. The columns go in as a sum, so
+// tables that differ only in the order of their columns share one; the
+// foundations follow from the rest. In draw-three a waste whose length is a
+// multiple of three, or that holds every talon card, offers the same cards as
+// an empty one; in draw-one every talon card is always within reach, so the
+// waste's length does not matter at all.
+struct Print {
+    uint64_t a = 0, b = 0;  // a is odd for every table, 0 marks a free slot
+};
+
+Print printOf(const Position& p, int gameMode) {
+    uint64_t a = 0, b = 0;
+    for (const Column& column : p.columns) {
+        const uint64_t m = mix(columnCode(column) * 0x9e3779b97f4a7c15ull + 1);
+        a += m;
+        b += (m ^ m >> 29) * 0xc2b2ae3d27d4eb4full;
+    }
+    uint32_t wasteLength = 0;
+    if (gameMode == GAME_MODE_DRAW_THREE) {
+        wasteLength = static_cast<uint32_t>(std::popcount(wasteMask(p)));
+        if (wasteLength % kDrawThreeCount == 0 || wasteLength == static_cast<uint32_t>(std::popcount(p.talonLeft)))
+            wasteLength = 0;
+    }
+    const uint64_t rest = static_cast<uint64_t>(p.talonLeft) << 5 | wasteLength;
+    return {mix(a ^ mix(rest * 0x94d049bb133111ebull + 3)) | 1u, mix(b + mix(rest * 0xbf58476d1ce4e5b9ull + 4))};
+}
+
+// Open addressing over the fingerprints: half the memory of whole keys.
 class VisitedSet {
 public:
     VisitedSet() : slots_(kInitialSlots) {}
 
-    bool insert(const Key& key) {
+    bool insert(Print print) {
         if ((count_ + 1) * 2 > slots_.size()) grow();
-        const uint64_t h = mix(key.words[0] ^ mix(key.words[1] ^ mix(key.words[2] ^ mix(key.words[3]))));
-        const uint64_t g = mix(key.words[3] + mix(key.words[2] + mix(key.words[1] + mix(key.words[0] + h))));
-        if (!place(slots_, {h | 1u, g})) return false;
+        if (!place(slots_, print)) return false;
         ++count_;
         return true;
     }
 
 private:
-    struct Print {
-        uint64_t a = 0, b = 0;  // a is odd in a used slot
-    };
     static constexpr std::size_t kInitialSlots = 1u << 12;
 
     static bool place(std::vector<Print>& slots, Print print) {
@@ -666,7 +663,7 @@ public:
         std::array<uint8_t, kMaxTalon> reachable{};
         const int count = reachableTalon(root, deal_, reachable);
         if (!mayStillBeWon(root, deal_, reachable, count)) return SolveResult::Unwinnable;
-        seen_.insert(keyOf(root, deal_.gameMode));
+        seen_.insert(printOf(root, deal_.gameMode));
         states_ = 1;
         if (expand(root, 0)) return SolveResult::Winnable;
         while (!frames_.empty()) {
@@ -694,7 +691,7 @@ public:
         std::array<uint8_t, kMaxTalon> reachable{};
         const int count = reachableTalon(root, deal_, reachable);
         if (!mayStillBeWon(root, deal_, reachable, count)) return SolveResult::Unwinnable;
-        seen_.insert(keyOf(root, deal_.gameMode));
+        seen_.insert(printOf(root, deal_.gameMode));
         states_ = 1;
         struct Node {
             Position position;
@@ -771,7 +768,7 @@ private:
     // What a move leaves that only a next move can put to use; a win that
     // makes the move at all can make it right before that use, so the search
     // only makes it together with one.
-    enum class Need : uint8_t { Nothing, UseExposedCard, KingToEmptyColumn, CardOntoMovedCard };
+    enum class Need : uint8_t { Nothing, UseExposedCard, KingToEmptyColumn, CardOntoMovedCard, UseFoundationCard };
 
     Need needOf(const Position& before, const Position& after, Move move) const {
         switch (move.kind) {
@@ -792,10 +789,46 @@ private:
                 // a card only leaves them early to hold another.
                 return deal_.gameMode == GAME_MODE_DRAW_ONE ? Need::CardOntoMovedCard : Need::Nothing;
             case Kind::ColumnToFoundation:
-            case Kind::TalonToFoundation:
-                return Need::Nothing;
+            case Kind::TalonToFoundation: {
+                // Taking a stock or waste card in draw three changes what the
+                // later passes show, which is a use of its own.
+                if (move.kind == Kind::TalonToFoundation && deal_.gameMode == GAME_MODE_DRAW_THREE) return Need::Nothing;
+                // The card up let others follow on their own.
+                if (foundationCount(after) > foundationCount(before) + 1) return Need::Nothing;
+                if (move.kind == Kind::TalonToFoundation) return Need::UseFoundationCard;
+                const Column& source = before.columns[move.from];
+                if (source.up > 1) return Need::UseFoundationCard;
+                return source.down > 0 ? Need::Nothing : Need::KingToEmptyColumn;
+            }
         }
         return Need::Nothing;
+    }
+
+    // Moving a run off a face-up card onto that card's twin, or taking a card
+    // down from a foundation, changes nothing mayStillBeWon can tell after its
+    // first round: the moved card leaves at once (onto the twin, or up), and
+    // the rest is as before. Cards going up on their own after it may change
+    // its answer.
+    static bool keepsRelaxation(const Position& before, const Position& after, Move move) {
+        if (move.kind == Kind::ColumnToColumn && move.index > 0)
+            return foundationCount(after) == foundationCount(before);
+        if (move.kind == Kind::FoundationToColumn) return foundationCount(after) + 1 == foundationCount(before);
+        return false;
+    }
+
+    int movedCardOf(const Position& p, Move move) const {
+        switch (move.kind) {
+            case Kind::ColumnToColumn:
+                return p.columns[move.from].cards[move.index];
+            case Kind::ColumnToFoundation:
+                return p.columns[move.from].top();
+            case Kind::TalonToColumn:
+            case Kind::TalonToFoundation:
+                return deal_.talon[move.from];
+            case Kind::FoundationToColumn:
+                return cardOf(p.foundation[move.from] - 1, move.from);
+        }
+        return -1;
     }
 
     uint64_t movableOf(const Position& p, const std::array<int, kSuits>& settled) const {
@@ -865,6 +898,30 @@ private:
                 for (int suit = 0; suit < kSuits; ++suit) addMoveOf(mid, cardOf(kKing, suit), empty, settled, out);
                 return;
             }
+            case Need::UseFoundationCard: {
+                // The next card of the suit follows it up; or, for a column
+                // card, the card it lay on goes up or takes its twin.
+                if (rankOf(movedCard) < kKing) {
+                    const int next = movedCard + 4;
+                    for (int c = 0; c < kColumns; ++c) {
+                        if (mid.columns[c].up > 0 && mid.columns[c].top() == next)
+                            out.push_back({Kind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 0});
+                    }
+                    const int i = deal_.talonIndex[next];
+                    if (i >= 0 && (mid.talonLeft >> i & 1)) {
+                        std::array<uint8_t, kMaxTalon> reachable{};
+                        const int count = reachableTalon(mid, deal_, reachable);
+                        if (std::find(reachable.begin(), reachable.begin() + count, i) != reachable.begin() + count)
+                            out.push_back({Kind::TalonToFoundation, static_cast<uint8_t>(i), 0, 0});
+                    }
+                }
+                if (first.kind == Kind::ColumnToFoundation) {
+                    if (fitsOnFoundation(mid, mid.columns[first.from].top()))
+                        out.push_back({Kind::ColumnToFoundation, first.from, 0, 0});
+                    addMoveOf(mid, movedCard ^ 1, first.from, settled, out);
+                }
+                return;
+            }
             case Need::CardOntoMovedCard: {
                 const Column& column = mid.columns[first.to];
                 const int base = column.top();
@@ -891,16 +948,18 @@ private:
     bool generate(const Position& p, Sink&& sink) {
         moves_.clear();
         listMoves(p, moves_);
-        auto offer = [&](const Child& candidate) {
-            if (!seen_.insert(keyOf(candidate.position, deal_.gameMode))) return false;
+        // Every table expanded passed mayStillBeWon; so does a child it
+        // reached only through moves that leave that test's answer as it was.
+        auto offer = [&](const Child& candidate, bool passes) {
+            if (!seen_.insert(printOf(candidate.position, deal_.gameMode))) return false;
             ++states_;
             if (isWon(candidate.position)) {
                 won_ = candidate;
                 return true;
             }
             std::array<uint8_t, kMaxTalon> reachable{};
-            const int count = reachableTalon(candidate.position, deal_, reachable);
-            if (!mayStillBeWon(candidate.position, deal_, reachable, count)) return false;
+            const int count = passes ? 0 : reachableTalon(candidate.position, deal_, reachable);
+            if (!passes && !mayStillBeWon(candidate.position, deal_, reachable, count)) return false;
             sink(candidate);
             return false;
         };
@@ -909,13 +968,14 @@ private:
             apply(child.position, deal_, move);
             playSafeCardsUp(child.position, deal_, [](Move) {});
             const Need need = needOf(p, child.position, move);
+            const bool firstKeeps = keepsRelaxation(p, child.position, move);
             if (need == Need::Nothing) {
-                if (offer(child)) return true;
+                if (offer(child, firstKeeps)) return true;
                 continue;
             }
             const Position mid = child.position;
             followUps_.clear();
-            const int movedCard = move.kind == Kind::ColumnToColumn ? p.columns[move.from].cards[move.index] : -1;
+            const int movedCard = movedCardOf(p, move);
             listFollowUps(mid, need, move, movedCard, followUps_);
             for (const Move next : followUps_) {
                 child.position = mid;
@@ -923,7 +983,7 @@ private:
                 child.hasSecond = true;
                 apply(child.position, deal_, next);
                 playSafeCardsUp(child.position, deal_, [](Move) {});
-                if (offer(child)) return true;
+                if (offer(child, firstKeeps && keepsRelaxation(mid, child.position, next))) return true;
             }
         }
         return false;
@@ -982,42 +1042,62 @@ private:
 
     void listMoves(const Position& p, std::vector<Move>& out) const {
         int firstEmpty = -1;
-        for (int c = 0; c < kColumns; ++c) {
-            if (p.columns[c].up == 0) {
+        std::array<int8_t, NUM_CARDS> columnWithTop;
+        columnWithTop.fill(-1);
+        for (int c = kColumns - 1; c >= 0; --c) {
+            if (p.columns[c].up == 0)
                 firstEmpty = c;
-                break;
-            }
+            else
+                columnWithTop[p.columns[c].top()] = static_cast<int8_t>(c);
         }
-        auto addToColumns = [&](Kind kind, int from, int index, int card, int except) {
-            for (int to = 0; to < kColumns; ++to) {
-                if (to == except) continue;
-                const Column& target = p.columns[to];
-                // Empty columns are all alike: one of them is enough.
-                if (target.up == 0 ? to == firstEmpty && rankOf(card) == kKing : fitsOnColumnCard(card, target.top()))
-                    out.push_back({kind, static_cast<uint8_t>(from), static_cast<uint8_t>(to), static_cast<uint8_t>(index)});
+        // Empty columns are all alike: one of them is enough.
+        auto targetsOf = [&](int card, int except, std::array<int, 2>& to) {
+            int n = 0;
+            if (rankOf(card) == kKing) {
+                if (firstEmpty >= 0 && firstEmpty != except) to[n++] = firstEmpty;
+                return n;
             }
+            for (const int suit : otherColourSuits(suitOf(card))) {
+                const int c = columnWithTop[cardOf(rankOf(card) + 1, suit)];
+                if (c >= 0 && c != except) to[n++] = c;
+            }
+            return n;
+        };
+        auto addToColumns = [&](Kind kind, int from, int index, const std::array<int, 2>& to, int n) {
+            for (int k = 0; k < n; ++k)
+                out.push_back({kind, static_cast<uint8_t>(from), static_cast<uint8_t>(to[k]), static_cast<uint8_t>(index)});
         };
         std::array<uint8_t, kMaxTalon> reachable{};
         const int count = reachableTalon(p, deal_, reachable);
         const std::array<int, kSuits> settled = settledFoundation(p);
-        const uint64_t movable = movableCards(p, deal_, reachable, count, settled);
-        const bool kingMovable = (movable & kKings) != 0;
+        uint64_t movable = 0;
+        bool movableKnown = false;
+        auto isMovable = [&](uint64_t cards) {
+            if (!movableKnown) {
+                movable = movableCards(p, deal_, reachable, count, settled);
+                movableKnown = true;
+            }
+            return (movable & cards) != 0;
+        };
+        std::array<int, 2> to{};
         for (int c = 0; c < kColumns; ++c) {
             const Column& column = p.columns[c];
             for (int j = 0; j < column.up; ++j) {
                 const int card = column.cards[j];
+                const int n = targetsOf(card, c, to);
+                if (n == 0) continue;
                 if (j == 0 && column.down == 0) {
                     // A King heading a column of its own would only change
                     // places; an emptied column only serves a King.
-                    if (rankOf(card) == kKing || !kingMovable) continue;
+                    if (rankOf(card) == kKing || !isMovable(kKings)) continue;
                 } else if (j > 0) {
                     // Taking a run off a face-up card only serves that card:
                     // it must be able to go up, or receive the moved card's
                     // twin, the one other card that fits on it.
                     const int below = column.cards[j - 1];
-                    if (!fitsOnFoundation(p, below) && !(movable >> (card ^ 1) & 1)) continue;
+                    if (!fitsOnFoundation(p, below) && !isMovable(1ull << (card ^ 1))) continue;
                 }
-                addToColumns(Kind::ColumnToColumn, c, j, card, c);
+                addToColumns(Kind::ColumnToColumn, c, j, to, n);
             }
             if (column.up > 0 && fitsOnFoundation(p, column.top()))
                 out.push_back({Kind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 0});
@@ -1026,11 +1106,13 @@ private:
             const int i = reachable[k];
             const int card = deal_.talon[i];
             if (fitsOnFoundation(p, card)) out.push_back({Kind::TalonToFoundation, static_cast<uint8_t>(i), 0, 0});
-            addToColumns(Kind::TalonToColumn, i, 0, card, -1);
+            addToColumns(Kind::TalonToColumn, i, 0, to, targetsOf(card, -1, to));
         }
         for (int suit = 0; suit < kSuits; ++suit) {
-            if (p.foundation[suit] > settled[suit])
-                addToColumns(Kind::FoundationToColumn, suit, 0, cardOf(p.foundation[suit] - 1, suit), -1);
+            if (p.foundation[suit] > settled[suit]) {
+                const int card = cardOf(p.foundation[suit] - 1, suit);
+                addToColumns(Kind::FoundationToColumn, suit, 0, to, targetsOf(card, -1, to));
+            }
         }
     }
 
