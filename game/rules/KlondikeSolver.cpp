@@ -17,7 +17,7 @@ constexpr int kMaxRun = 13;
 // The key keeps a column's hidden count in six bits.
 constexpr int kMaxHidden = 63;
 constexpr int kDrawThreeCount = 3;
-constexpr uint64_t kBestFirstStates = 100000;
+constexpr uint64_t kBestFirstStates = 50000;
 
 int rankOf(int card) {
     return card >> 2;
@@ -319,6 +319,8 @@ public:
         return true;
     }
 
+    void prefetch(Print print) const { __builtin_prefetch(&slots_[(print.a >> 1) & (slots_.size() - 1)]); }
+
 private:
     static constexpr std::size_t kInitialSlots = 1u << 12;
 
@@ -558,15 +560,32 @@ uint64_t movableCards(const Position& p, const Deal& deal, const std::array<uint
 // foundation. Stock and waste cards within reach are there to take; once one
 // of them can leave, all are. When some card can never go up, no line of
 // play wins.
+// Cards as bits: bit rank * 4 + suit.
+constexpr uint64_t kSpadesOfEachRank = 0x1111111111111ull;
+constexpr uint64_t kAces = 0xFull;
+constexpr uint64_t kAllCards = (1ull << NUM_CARDS) - 1;
+
+// The cards of which one of the two cards they fit on is clear; Kings when a
+// column can empty.
+uint64_t withClearBase(uint64_t clear, bool columnCanEmpty) {
+    const uint64_t above = clear >> 4;  // rank r + 1 in the place of rank r
+    const uint64_t red = ((above >> 2) | (above >> 3)) & kSpadesOfEachRank;
+    const uint64_t black = (above | (above >> 1)) & kSpadesOfEachRank;
+    return red | red << 1 | black << 2 | black << 3 | (columnCanEmpty ? kKings : 0);
+}
+
 bool mayStillBeWon(const Position& p, const Deal& deal, const std::array<uint8_t, kMaxTalon>& reachable,
                    int reachableCount) {
     uint64_t clear = 0, up = 0, talon = 0, inReach = 0;
     // Per column, bottom first: the hidden cards, then the face-up card on
-    // them that must move off before the last hidden card shows.
-    std::array<std::array<uint8_t, kMaxHidden + 1>, kColumns> stacks{};
+    // them that must move off before the last hidden card shows; heights[c]
+    // of them are still in place.
     std::array<int, kColumns> heights{};
-    std::array<int8_t, NUM_CARDS> restsOn;  // the face-up card under a face-up card
-    restsOn.fill(-1);
+    auto stacked = [&](int c, int h) {
+        const Column& column = p.columns[c];
+        return h < column.down ? deal.hidden[column.origin][h] : column.cards[0];
+    };
+    std::array<int8_t, NUM_CARDS> restsOn{};  // the face-up card under a face-up card
     uint64_t resting = 0;
     bool columnCanEmpty = false;
     for (int c = 0; c < kColumns; ++c) {
@@ -580,8 +599,6 @@ bool mayStillBeWon(const Position& p, const Deal& deal, const std::array<uint8_t
             restsOn[column.cards[j]] = static_cast<int8_t>(column.cards[j - 1]);
             resting |= 1ull << column.cards[j];
         }
-        for (int i = 0; i < column.down; ++i) stacks[c][i] = deal.hidden[column.origin][i];
-        stacks[c][column.down] = column.cards[0];
         heights[c] = column.down + 1;
     }
     for (uint32_t left = p.talonLeft; left; left &= left - 1) talon |= 1ull << deal.talon[std::countr_zero(left)];
@@ -589,66 +606,48 @@ bool mayStillBeWon(const Position& p, const Deal& deal, const std::array<uint8_t
     for (int suit = 0; suit < kSuits; ++suit) {
         for (int rank = 0; rank < p.foundation[suit]; ++rank) up |= 1ull << cardOf(rank, suit);
     }
-    auto hasClearBase = [&](int card) {
-        const int rank = rankOf(card);
-        if (rank == kKing) return columnCanEmpty;
-        const auto [a, b] = otherColourSuits(suitOf(card));
-        return (clear >> cardOf(rank + 1, a) & 1) || (clear >> cardOf(rank + 1, b) & 1);
-    };
-    auto leaves = [&](int card) { return (up >> card & 1) || hasClearBase(card); };
-    constexpr uint64_t kAll = (1ull << NUM_CARDS) - 1;
     for (bool changed = true; changed;) {
         changed = false;
-        for (uint64_t candidates = (clear | inReach) & ~up; candidates; candidates &= candidates - 1) {
-            const int card = std::countr_zero(candidates);
-            if (rankOf(card) == 0 || (up >> (card - 4) & 1)) {
-                up |= 1ull << card;
-                changed = true;
-            }
+        for (;;) {
+            const uint64_t rising = (clear | inReach) & ~up & (up << 4 | kAces);
+            if (rising == 0) break;
+            up |= rising;
+            changed = true;
         }
-        for (uint64_t r = resting; r; r &= r - 1) {
-            const int card = std::countr_zero(r);
-            if (leaves(card)) {
-                clear |= 1ull << restsOn[card];
-                resting &= ~(1ull << card);
-                changed = true;
-            }
+        if (up == kAllCards) return true;
+        const uint64_t based = withClearBase(clear, columnCanEmpty);
+        const uint64_t leaves = up | based;
+        if (const uint64_t leaving = resting & leaves) {
+            for (uint64_t r = leaving; r; r &= r - 1) clear |= 1ull << restsOn[std::countr_zero(r)];
+            resting &= ~leaving;
+            changed = true;
         }
         // Stock, waste and foundation cards become clear where they can land.
-        for (uint64_t t = (inReach | up) & ~clear; t; t &= t - 1) {
-            const int card = std::countr_zero(t);
-            if (hasClearBase(card)) {
-                clear |= 1ull << card;
-                changed = true;
-            }
+        if (const uint64_t landing = (inReach | up) & based & ~clear) {
+            clear |= landing;
+            changed = true;
         }
-        if ((talon & ~inReach) != 0) {
-            for (uint64_t t = inReach; t; t &= t - 1) {
-                if (leaves(std::countr_zero(t))) {
-                    inReach |= talon;
-                    changed = true;
-                    break;
-                }
-            }
+        if ((talon & ~inReach) != 0 && (inReach & leaves) != 0) {
+            inReach |= talon;
+            changed = true;
         }
         for (int c = 0; c < kColumns; ++c) {
-            while (heights[c] > 1 && leaves(stacks[c][heights[c] - 1])) {
+            while (heights[c] > 1 && (leaves >> stacked(c, heights[c] - 1) & 1)) {
                 --heights[c];
-                clear |= 1ull << stacks[c][heights[c] - 1];
+                clear |= 1ull << stacked(c, heights[c] - 1);
                 changed = true;
             }
             // The last card leaving empties the column.
-            if (!columnCanEmpty) {
-                const Column& column = p.columns[c];
-                const int bottom = heights[c] == 1 ? stacks[c][0] : column.down == 0 ? column.cards[0] : -1;
-                if (bottom >= 0 && ((up >> bottom & 1) || (rankOf(bottom) != kKing && hasClearBase(bottom)))) {
+            if (!columnCanEmpty && heights[c] == 1) {
+                const int bottom = stacked(c, 0);
+                if ((up >> bottom & 1) || (rankOf(bottom) != kKing && (based >> bottom & 1))) {
                     columnCanEmpty = true;
                     changed = true;
                 }
             }
         }
     }
-    return up == kAll;
+    return up == kAllCards;
 }
 
 // Depth-first search over the tables reachable from the given one, each
@@ -656,7 +655,14 @@ bool mayStillBeWon(const Position& p, const Deal& deal, const std::array<uint8_t
 // search only ever stands on tables where none is left.
 class Search {
 public:
-    Search(const Deal& deal, SolverLimits limits) : deal_(deal), limits_(limits), start_(Clock::now()) {}
+    // How much a hidden card, a card not up and a card still in stock or
+    // waste weigh against a table in the best-first search.
+    struct Weights {
+        int hidden, down, talon;
+    };
+
+    Search(const Deal& deal, SolverLimits limits, Weights weights)
+        : deal_(deal), limits_(limits), weights_(weights), start_(Clock::now()) {}
 
     SolveResult run(const Position& root) {
         if (isWon(root)) return SolveResult::Winnable;
@@ -731,13 +737,10 @@ public:
         return SolveResult::Unwinnable;
     }
 
-    static int progressOf(const Position& p) {
-        return -(kProgressHidden * hiddenCount(p) + kProgressUp * (NUM_CARDS - foundationCount(p)) +
-                 kProgressTalon * std::popcount(p.talonLeft));
+    int progressOf(const Position& p) const {
+        return -(weights_.hidden * hiddenCount(p) + weights_.down * (NUM_CARDS - foundationCount(p)) +
+                 weights_.talon * std::popcount(p.talonLeft));
     }
-    static constexpr int kProgressHidden = 6;
-    static constexpr int kProgressUp = 2;
-    static constexpr int kProgressTalon = 1;
 
     const std::vector<Move>& path() const { return path_; }
     uint64_t states() const { return states_; }
@@ -950,17 +953,9 @@ private:
         listMoves(p, moves_);
         // Every table expanded passed mayStillBeWon; so does a child it
         // reached only through moves that leave that test's answer as it was.
+        pending_.clear();
         auto offer = [&](const Child& candidate, bool passes) {
-            if (!seen_.insert(printOf(candidate.position, deal_.gameMode))) return false;
-            ++states_;
-            if (isWon(candidate.position)) {
-                won_ = candidate;
-                return true;
-            }
-            std::array<uint8_t, kMaxTalon> reachable{};
-            const int count = passes ? 0 : reachableTalon(candidate.position, deal_, reachable);
-            if (!passes && !mayStillBeWon(candidate.position, deal_, reachable, count)) return false;
-            sink(candidate);
+            pending_.push_back({candidate, printOf(candidate.position, deal_.gameMode), passes});
             return false;
         };
         for (const Move move : moves_) {
@@ -985,6 +980,24 @@ private:
                 playSafeCardsUp(child.position, deal_, [](Move) {});
                 if (offer(child, firstKeeps && keepsRelaxation(mid, child.position, next))) return true;
             }
+        }
+        // The seen set is far larger than the caches: ask for all the slots
+        // before looking at any.
+        for (const Pending& candidate : pending_) seen_.prefetch(candidate.print);
+        for (const Pending& candidate : pending_) {
+            if (!seen_.insert(candidate.print)) continue;
+            ++states_;
+            const Position& position = candidate.child.position;
+            if (isWon(position)) {
+                won_ = candidate.child;
+                return true;
+            }
+            if (!candidate.passes) {
+                std::array<uint8_t, kMaxTalon> reachable{};
+                const int count = reachableTalon(position, deal_, reachable);
+                if (!mayStillBeWon(position, deal_, reachable, count)) continue;
+            }
+            sink(candidate.child);
         }
         return false;
     }
@@ -1120,6 +1133,7 @@ private:
 
     const Deal& deal_;
     SolverLimits limits_;
+    Weights weights_;
     Clock::time_point start_;
     VisitedSet seen_;
     uint64_t states_ = 0;
@@ -1128,6 +1142,12 @@ private:
     std::vector<Move> moves_;
     std::vector<Move> followUps_;
     std::vector<Child> children_;
+    struct Pending {
+        Child child;
+        Print print;
+        bool passes = false;
+    };
+    std::vector<Pending> pending_;
     Child won_;
     std::vector<Frame> frames_;
     std::vector<Move> path_;
@@ -1147,20 +1167,24 @@ SolverAnswer KlondikeSolver::solve(const std::vector<CardList>& piles, int gameM
     Position root = table.position;
     playSafeCardsUp(root, table.deal, [&](Move move) { opening.push_back(move); });
 
-    // Most wins turn up within some thousands of tables best first, but its
-    // open list costs memory; past that a depth-first search starts afresh,
-    // which keeps only what it has seen.
+    // Most wins turn up within some thousands of tables best first, by one
+    // measure of progress or another; a best-first search's open list costs
+    // memory, so past that a depth-first search starts afresh, which keeps
+    // only what it has seen.
     std::vector<Move> line;
-    {
-        Search first(table.deal, {std::min(kBestFirstStates, limits.maxStates), limits.maxSeconds});
+    for (const Search::Weights weights : {Search::Weights{6, 2, 1}, Search::Weights{1, 0, 0}}) {
+        const SolverLimits some{std::min(kBestFirstStates, limits.maxStates - std::min(limits.maxStates, answer.statesVisited)),
+                                limits.maxSeconds - secondsSince(start)};
+        Search first(table.deal, some, weights);
         answer.result = first.runBestFirst(root);
-        answer.statesVisited = first.states();
+        answer.statesVisited += first.states();
         line = first.path();
+        if (answer.result != SolveResult::Undecided) break;
     }
     if (answer.result == SolveResult::Undecided) {
         const SolverLimits rest{limits.maxStates - std::min(limits.maxStates, answer.statesVisited),
                                 limits.maxSeconds - secondsSince(start)};
-        Search full(table.deal, rest);
+        Search full(table.deal, rest, {0, 0, 0});
         answer.result = full.run(root);
         answer.statesVisited += full.states();
         line = full.path();
