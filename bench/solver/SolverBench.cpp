@@ -1,10 +1,13 @@
-// solver --draw 1|3 --deals N --seed S [--max-states K] [--max-seconds T]
+// solver --draw 1|3 --deals N --seed S [--max-states K] [--max-seconds T] [--threads N]
 //
-// Solves N seeded deals one after another on one thread and prints how many
-// can be won. Deal i is the deck shuffled by a std::mt19937 seeded with S + i,
+// Solves N seeded deals, each on one thread (one at a time unless --threads
+// says more), and prints how many can be won. Deal i is the deck shuffled by a std::mt19937 seeded with S + i,
 // with the same algorithm as a new game, and dealt by the model.
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,12 +29,13 @@ struct Options {
     SolverLimits limits;
     bool verbose = false;
     bool show = false;
+    int threads = 1;
 };
 
 [[noreturn]] void usage(const char* problem) {
     std::fprintf(stderr,
                  "solver: %s\n"
-                 "usage: solver --draw 1|3 --deals N --seed S [--max-states K] [--max-seconds T] [--verbose] [--show]\n",
+                 "usage: solver --draw 1|3 --deals N --seed S [--max-states K] [--max-seconds T] [--threads N] [--verbose] [--show]\n",
                  problem);
     std::exit(2);
 }
@@ -66,6 +70,8 @@ Options parseOptions(int argc, char** argv) {
             options.deals = number;
         else if (name == "--seed" && number <= 0xffffffffLL)
             options.seed = number;
+        else if (name == "--threads" && number >= 1 && number <= 64)
+            options.threads = static_cast<int>(number);
         else if (name == "--max-states" && number > 0)
             options.limits.maxStates = static_cast<uint64_t>(number);
         else
@@ -127,40 +133,84 @@ const char* nameOf(SolveResult result) {
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
     const int gameMode = options.draw == 3 ? GAME_MODE_DRAW_THREE : GAME_MODE_DRAW_ONE;
+    struct Outcome {
+        SolveResult result = SolveResult::Undecided;
+        uint64_t states = 0;
+        double millis = 0.0;
+        std::size_t moves = 0;
+    };
+    const std::size_t total = static_cast<std::size_t>(options.deals);
+    std::vector<Outcome> outcomes(total);
+    // Each thread takes the next deal and solves it alone; the report comes
+    // out in deal order whatever the number of threads.
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> finished{0};
+    std::mutex reporting;
+    std::size_t reported = 0;
+    auto report = [&] {
+        // Called with `reporting` held: prints every deal solved in order so far.
+        while (reported < total && outcomes[reported].millis > 0.0) {
+            const Outcome& o = outcomes[reported];
+            if (options.verbose)
+                std::printf("deal %zu seed %lld: %s, %llu states, %.3f ms, %zu moves\n", reported,
+                            options.seed + static_cast<long long>(reported), nameOf(o.result),
+                            static_cast<unsigned long long>(o.states), o.millis, o.moves);
+            ++reported;
+            // A long run shows where it stands now and then.
+            if (reported % 10000 == 0 && reported < total) {
+                long long counts[3] = {0, 0, 0};
+                for (std::size_t k = 0; k < reported; ++k)
+                    ++counts[outcomes[k].result == SolveResult::Winnable ? 0
+                             : outcomes[k].result == SolveResult::Unwinnable ? 1 : 2];
+                std::printf("after %zu deals: winnable %lld, unwinnable %lld, undecided %lld\n", reported, counts[0],
+                            counts[1], counts[2]);
+            }
+        }
+        std::fflush(stdout);
+    };
+    auto work = [&] {
+        for (std::size_t i = next++; i < total; i = next++) {
+            std::mt19937 generator(static_cast<uint32_t>(options.seed + static_cast<long long>(i)));
+            KlondikeManager model;
+            model.DoDealCard(shuffledDeck(model, generator));
+            const SolverAnswer answer = KlondikeSolver::solve(model.listPile, gameMode, options.limits);
+            std::lock_guard<std::mutex> lock(reporting);
+            if (options.show) {
+                std::printf("deal %zu seed %lld\n", i, options.seed + static_cast<long long>(i));
+                showDeal(model.listPile);
+            }
+            // A solve always takes some time, so millis > 0 marks it done.
+            outcomes[i] = {answer.result, answer.statesVisited, std::max(answer.seconds * 1000.0, 1e-6),
+                           answer.line.size()};
+            ++finished;
+            report();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t < options.threads; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads) thread.join();
+
     long long won = 0, lost = 0, open = 0;
     uint64_t states = 0, mostStates = 0;
     std::vector<double> millis;
-    millis.reserve(static_cast<std::size_t>(options.deals));
-    for (long long i = 0; i < options.deals; ++i) {
-        std::mt19937 generator(static_cast<uint32_t>(options.seed + i));
-        KlondikeManager model;
-        model.DoDealCard(shuffledDeck(model, generator));
-        if (options.show) showDeal(model.listPile);
-        const SolverAnswer answer = KlondikeSolver::solve(model.listPile, gameMode, options.limits);
-        millis.push_back(answer.seconds * 1000.0);
-        states += answer.statesVisited;
-        mostStates = std::max(mostStates, answer.statesVisited);
-        if (answer.result == SolveResult::Winnable)
+    millis.reserve(total);
+    for (const Outcome& o : outcomes) {
+        millis.push_back(o.millis);
+        states += o.states;
+        mostStates = std::max(mostStates, o.states);
+        if (o.result == SolveResult::Winnable)
             ++won;
-        else if (answer.result == SolveResult::Unwinnable)
+        else if (o.result == SolveResult::Unwinnable)
             ++lost;
         else
             ++open;
-        // A long run shows where it stands now and then.
-        if ((i + 1) % 10000 == 0 && i + 1 < options.deals) {
-            std::printf("after %lld deals: winnable %lld, unwinnable %lld, undecided %lld\n", i + 1, won, lost, open);
-            std::fflush(stdout);
-        }
-        if (options.verbose) {
-            std::printf("deal %lld seed %lld: %s, %llu states, %.3f ms, %zu moves\n", i, options.seed + i,
-                        nameOf(answer.result), static_cast<unsigned long long>(answer.statesVisited),
-                        answer.seconds * 1000.0, answer.line.size());
-        }
     }
     const double n = static_cast<double>(options.deals);
-    std::printf("draw %d, seeds %lld..%lld, max states %llu, max seconds %g\n", options.draw, options.seed,
-                options.seed + options.deals - 1, static_cast<unsigned long long>(options.limits.maxStates),
-                options.limits.maxSeconds);
+    std::printf("draw %d, seeds %lld..%lld, max states %llu, max seconds %g, threads %d\n", options.draw,
+                options.seed, options.seed + options.deals - 1,
+                static_cast<unsigned long long>(options.limits.maxStates), options.limits.maxSeconds,
+                options.threads);
     std::printf("states: mean %.0f, most %llu; max %.1f ms\n", static_cast<double>(states) / n,
                 static_cast<unsigned long long>(mostStates), percentile(millis, 1.0));
     std::printf("winnable %lld of %lld (%.2f %%), unwinnable %lld, undecided %lld, median %.2f ms, p99 %.2f ms\n", won,
