@@ -280,7 +280,7 @@ uint64_t mix(uint64_t x) {
 }
 
 // A 127-bit fingerprint of a table; a few million tables per solve leave the
-// odds of two sharing one below one in 10^25. The columns go in as a sum, so
+// odds of two sharing one below one in 10^24. The columns go in as a sum, so
 // tables that differ only in the order of their columns share one; the
 // foundations follow from the rest. In draw-three a waste whose length is a
 // multiple of three, or that holds every talon card, offers the same cards as

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "tests/desktop/DesktopTable.h"
@@ -275,6 +276,30 @@ TEST_F(DesktopEndToEnd, DrawMoveQuitAndResumeTheSameGame) {
     ASSERT_TRUE(shot.ok()) << "step 'screenshot of the resumed game': " << shot.describe();
     EXPECT_EQ(pngSize(picture), std::make_pair(720, 1280)) << picture;
     std::printf("resumed table: %s\n", picture.c_str());
+
+    // The saved game, judged from the command line: one verdict, and a win
+    // comes with as many numbered moves as it says.
+    const CommandResult solved = runCommand({QD_DESK_BINARY, "--solve"}, offscreen, work.path(), 90);
+    ASSERT_TRUE(solved.finished) << "step 'solve the saved game': " << solved.describe();
+    std::istringstream lines(solved.out);
+    std::string verdict;
+    std::getline(lines, verdict);
+    std::printf("the saved game: %s\n", verdict.c_str());
+    if (solved.exitCode == 0) {
+        ASSERT_EQ(verdict.rfind("winnable in ", 0), 0u) << solved.out;
+        const int said = std::stoi(verdict.substr(std::string("winnable in ").size()));
+        int numbered = 0;
+        for (std::string line; std::getline(lines, line);) {
+            ++numbered;
+            EXPECT_EQ(std::stoi(line), numbered) << line;
+        }
+        EXPECT_EQ(numbered, said) << solved.out;
+    } else if (solved.exitCode == 1) {
+        EXPECT_EQ(verdict, "not winnable") << solved.out;
+    } else {
+        EXPECT_EQ(solved.exitCode, 3) << solved.describe();
+        EXPECT_EQ(verdict.rfind("undecided", 0), 0u) << solved.out;
+    }
 }
 
 }  // namespace
