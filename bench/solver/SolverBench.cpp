@@ -144,7 +144,6 @@ int main(int argc, char** argv) {
     // Each thread takes the next deal and solves it alone; the report comes
     // out in deal order whatever the number of threads.
     std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> finished{0};
     std::mutex reporting;
     std::size_t reported = 0;
     auto report = [&] {
@@ -182,7 +181,6 @@ int main(int argc, char** argv) {
             // A solve always takes some time, so millis > 0 marks it done.
             outcomes[i] = {answer.result, answer.statesVisited, std::max(answer.seconds * 1000.0, 1e-6),
                            answer.line.size()};
-            ++finished;
             report();
         }
     };

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <chrono>
+#include <optional>
 #include <queue>
 #include <cstddef>
 
@@ -665,12 +666,7 @@ public:
         : deal_(deal), limits_(limits), weights_(weights), start_(Clock::now()) {}
 
     SolveResult run(const Position& root) {
-        if (isWon(root)) return SolveResult::Winnable;
-        std::array<uint8_t, kMaxTalon> reachable{};
-        const int count = reachableTalon(root, deal_, reachable);
-        if (!mayStillBeWon(root, deal_, reachable, count)) return SolveResult::Unwinnable;
-        seen_.insert(printOf(root, deal_.gameMode));
-        states_ = 1;
+        if (const std::optional<SolveResult> settled = start(root)) return *settled;
         if (expand(root, 0)) return SolveResult::Winnable;
         while (!frames_.empty()) {
             Frame& frame = frames_.back();
@@ -693,12 +689,7 @@ public:
     // Best first by how far a table has come: which tables come first changes
     // nothing of what is proved, only how soon a win turns up.
     SolveResult runBestFirst(const Position& root) {
-        if (isWon(root)) return SolveResult::Winnable;
-        std::array<uint8_t, kMaxTalon> reachable{};
-        const int count = reachableTalon(root, deal_, reachable);
-        if (!mayStillBeWon(root, deal_, reachable, count)) return SolveResult::Unwinnable;
-        seen_.insert(printOf(root, deal_.gameMode));
-        states_ = 1;
+        if (const std::optional<SolveResult> settled = start(root)) return *settled;
         struct Node {
             Position position;
             uint32_t parent;
@@ -807,6 +798,32 @@ private:
         return Need::Nothing;
     }
 
+    // The answer for a root already won or already lost; otherwise the root
+    // is the first table seen.
+    std::optional<SolveResult> start(const Position& root) {
+        if (isWon(root)) return SolveResult::Winnable;
+        if (!mayStillBeWon(root)) return SolveResult::Unwinnable;
+        seen_.insert(printOf(root, deal_.gameMode));
+        states_ = 1;
+        return std::nullopt;
+    }
+
+    bool mayStillBeWon(const Position& p) const {
+        std::array<uint8_t, kMaxTalon> reachable{};
+        const int count = reachableTalon(p, deal_, reachable);
+        return ::mayStillBeWon(p, deal_, reachable, count);
+    }
+
+    // The talon index of `card` if draws and turns can bring it to the
+    // waste's top now, else -1.
+    int talonIndexInReach(const Position& p, int card) const {
+        const int i = deal_.talonIndex[card];
+        if (i < 0 || !(p.talonLeft >> i & 1)) return -1;
+        std::array<uint8_t, kMaxTalon> reachable{};
+        const int count = reachableTalon(p, deal_, reachable);
+        return std::find(reachable.begin(), reachable.begin() + count, i) != reachable.begin() + count ? i : -1;
+    }
+
     // Moving a run off a face-up card onto that card's twin, or taking a card
     // down from a foundation, changes nothing mayStillBeWon can tell after its
     // first round: the moved card leaves at once (onto the twin, or up), and
@@ -865,9 +882,7 @@ private:
         }
         const int i = deal_.talonIndex[card];
         if (i >= 0 && (mid.talonLeft >> i & 1)) {
-            std::array<uint8_t, kMaxTalon> reachable{};
-            const int count = reachableTalon(mid, deal_, reachable);
-            if (std::find(reachable.begin(), reachable.begin() + count, i) != reachable.begin() + count)
+            if (talonIndexInReach(mid, card) >= 0)
                 out.push_back({Kind::TalonToColumn, static_cast<uint8_t>(i), static_cast<uint8_t>(to), 0});
             return;
         }
@@ -910,13 +925,8 @@ private:
                         if (mid.columns[c].up > 0 && mid.columns[c].top() == next)
                             out.push_back({Kind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 0});
                     }
-                    const int i = deal_.talonIndex[next];
-                    if (i >= 0 && (mid.talonLeft >> i & 1)) {
-                        std::array<uint8_t, kMaxTalon> reachable{};
-                        const int count = reachableTalon(mid, deal_, reachable);
-                        if (std::find(reachable.begin(), reachable.begin() + count, i) != reachable.begin() + count)
-                            out.push_back({Kind::TalonToFoundation, static_cast<uint8_t>(i), 0, 0});
-                    }
+                    if (const int i = talonIndexInReach(mid, next); i >= 0)
+                        out.push_back({Kind::TalonToFoundation, static_cast<uint8_t>(i), 0, 0});
                 }
                 if (first.kind == Kind::ColumnToFoundation) {
                     if (fitsOnFoundation(mid, mid.columns[first.from].top()))
@@ -956,7 +966,6 @@ private:
         pending_.clear();
         auto offer = [&](const Child& candidate, bool passes) {
             pending_.push_back({candidate, printOf(candidate.position, deal_.gameMode), passes});
-            return false;
         };
         for (const Move move : moves_) {
             Child child{p, move, {}, false, 0};
@@ -965,7 +974,7 @@ private:
             const Need need = needOf(p, child.position, move);
             const bool firstKeeps = keepsRelaxation(p, child.position, move);
             if (need == Need::Nothing) {
-                if (offer(child, firstKeeps)) return true;
+                offer(child, firstKeeps);
                 continue;
             }
             const Position mid = child.position;
@@ -978,7 +987,7 @@ private:
                 child.hasSecond = true;
                 apply(child.position, deal_, next);
                 playSafeCardsUp(child.position, deal_, [](Move) {});
-                if (offer(child, firstKeeps && keepsRelaxation(mid, child.position, next))) return true;
+                offer(child, firstKeeps && keepsRelaxation(mid, child.position, next));
             }
         }
         // The seen set is far larger than the caches: ask for all the slots
@@ -992,11 +1001,7 @@ private:
                 won_ = candidate.child;
                 return true;
             }
-            if (!candidate.passes) {
-                std::array<uint8_t, kMaxTalon> reachable{};
-                const int count = reachableTalon(position, deal_, reachable);
-                if (!mayStillBeWon(position, deal_, reachable, count)) continue;
-            }
+            if (!candidate.passes && !mayStillBeWon(position)) continue;
             sink(candidate.child);
         }
         return false;
