@@ -558,9 +558,9 @@ uint64_t movableCards(const Position& p, const Deal& deal, const std::array<uint
 // on it; a card leaves the card under it by going up, by moving onto a clear
 // card it fits on, or, as a King, into a column that can empty; a card goes
 // up once clear (or within reach in the stock) with the card under it on its
-// foundation. Stock and waste cards within reach are there to take; once one
-// of them can leave, all are. When some card can never go up, no line of
-// play wins.
+// foundation. Stock and waste cards within reach are there to take; others
+// come within reach as cards drawn next to them can leave. When some card
+// can never go up, no line of play wins.
 // Cards as bits: bit rank * 4 + suit.
 constexpr uint64_t kSpadesOfEachRank = 0x1111111111111ull;
 constexpr uint64_t kAces = 0xFull;
@@ -603,7 +603,11 @@ bool mayStillBeWon(const Position& p, const Deal& deal, const std::array<uint8_t
         heights[c] = column.down + 1;
     }
     for (uint32_t left = p.talonLeft; left; left &= left - 1) talon |= 1ull << deal.talon[std::countr_zero(left)];
-    for (int k = 0; k < reachableCount; ++k) inReach |= 1ull << deal.talon[reachable[k]];
+    uint32_t reachIndices = 0;
+    for (int k = 0; k < reachableCount; ++k) {
+        inReach |= 1ull << deal.talon[reachable[k]];
+        reachIndices |= 1u << reachable[k];
+    }
     for (int suit = 0; suit < kSuits; ++suit) {
         for (int rank = 0; rank < p.foundation[suit]; ++rank) up |= 1ull << cardOf(rank, suit);
     }
@@ -629,8 +633,26 @@ bool mayStillBeWon(const Position& p, const Deal& deal, const std::array<uint8_t
             changed = true;
         }
         if ((talon & ~inReach) != 0 && (inReach & leaves) != 0) {
-            inReach |= talon;
-            changed = true;
+            // Playing a card off the waste's top shows the card drawn just
+            // before it, and shifts where the later draws of every pass end
+            // for the cards drawn after it; nothing else brings a card into
+            // reach. So a card stays out of reach until the card drawn next
+            // after it, or some card drawn before it, can leave.
+            uint32_t leavingAt = 0;
+            for (uint32_t r = reachIndices; r; r &= r - 1) {
+                const int i = std::countr_zero(r);
+                if (leaves >> deal.talon[i] & 1) leavingAt |= 1u << i;
+            }
+            uint32_t shown = p.talonLeft & ~((2u << std::countr_zero(leavingAt)) - 1u);
+            for (uint32_t r = leavingAt; r; r &= r - 1) {
+                if (const uint32_t before = p.talonLeft & ((1u << std::countr_zero(r)) - 1u))
+                    shown |= 1u << (31 - std::countl_zero(before));
+            }
+            for (uint32_t r = shown & ~reachIndices; r; r &= r - 1) {
+                inReach |= 1ull << deal.talon[std::countr_zero(r)];
+                changed = true;
+            }
+            reachIndices |= shown;
         }
         for (int c = 0; c < kColumns; ++c) {
             while (heights[c] > 1 && (leaves >> stacked(c, heights[c] - 1) & 1)) {

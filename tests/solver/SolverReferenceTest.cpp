@@ -76,17 +76,18 @@ Plain plainSearch(const KlondikeManager& start, std::size_t limit) {
 
 // An end game: the top few cards of each suit taken off the foundations
 // and dealt into columns (face down under one face-up card) and into the
-// stock and waste.
-void layOutEndGame(KlondikeManager& m, std::mt19937& random) {
+// stock and waste, which get between `fewest` and `most` of them.
+void layOutEndGame(KlondikeManager& m, std::mt19937& random, int fewest = 0, int most = 6, int mostTaken = 5) {
     m.listPile.assign(NUM_PILES, CardList{});
     CardList out;
     for (int suit = 0; suit < 4; ++suit) {
-        const int taken = std::uniform_int_distribution<int>(1, 5)(random);
+        const int taken = std::uniform_int_distribution<int>(1, mostTaken)(random);
         for (int rank = 0; rank < 13 - taken; ++rank) m.listPile[PILE_FOUNDATION_FIRST + suit].push_back({rank * 4 + suit, true});
         for (int rank = 13 - taken; rank < 13; ++rank) out.push_back({rank * 4 + suit, false});
     }
     std::shuffle(out.begin(), out.end(), random);
-    const int talon = std::uniform_int_distribution<int>(0, std::min<int>(6, static_cast<int>(out.size())))(random);
+    const int size = static_cast<int>(out.size());
+    const int talon = std::uniform_int_distribution<int>(std::min(fewest, size), std::min(most, size))(random);
     const int waste = std::uniform_int_distribution<int>(0, talon)(random);
     for (int i = 0; i < talon; ++i) {
         CardDataKlondike card = out.back();
@@ -127,6 +128,33 @@ TEST_F(SolverReferenceTest, AgreesWithAPlainSearchOnEndGames) {
     }
     // Both answers must have been put to the test.
     EXPECT_GT(won, 20);
+    EXPECT_GT(lost, 5);
+}
+
+// Long stocks in draw three, where which cards a pass shows hangs on which
+// cards have left the stock before and after them.
+TEST_F(SolverReferenceTest, AgreesWithAPlainSearchOnLongDrawThreeStocks) {
+    constexpr std::size_t kLimit = 20000;
+    int won = 0, lost = 0;
+    settings().gameMode = GAME_MODE_DRAW_THREE;
+    for (unsigned seed = 1; seed <= 120; ++seed) {
+        std::mt19937 random(seed);
+        layOutEndGame(model, random, 9, 18, 7);
+        const Plain plain = plainSearch(model, kLimit);
+        if (plain == Plain::TooLarge) continue;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const SolverAnswer answer = KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_THREE);
+        if (plain == Plain::Won) {
+            ++won;
+            ASSERT_EQ(answer.result, SolveResult::Winnable);
+            expectLineWins(model, answer.line);
+        } else {
+            ++lost;
+            EXPECT_EQ(answer.result, SolveResult::Unwinnable);
+        }
+    }
+    std::printf("long stocks: %d won, %d lost\n", won, lost);
+    EXPECT_GT(won, 10);
     EXPECT_GT(lost, 5);
 }
 
