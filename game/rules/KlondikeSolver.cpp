@@ -18,7 +18,6 @@ constexpr int kMaxRun = 13;
 // The key keeps a column's hidden count in six bits.
 constexpr int kMaxHidden = 63;
 constexpr int kDrawThreeCount = 3;
-constexpr uint64_t kBestFirstStates = 50000;
 
 int rankOf(int card) {
     return card >> 2;
@@ -1195,14 +1194,21 @@ SolverAnswer KlondikeSolver::solve(const std::vector<CardList>& piles, int gameM
     playSafeCardsUp(root, table.deal, [&](Move move) { opening.push_back(move); });
 
     // Most wins turn up within some thousands of tables best first, by one
-    // measure of progress or another; a best-first search's open list costs
-    // memory, so past that a depth-first search starts afresh, which keeps
-    // only what it has seen.
+    // measure of progress or another, and deals that one measure leads astray
+    // often fall to another within a few hundred: cards up alone, or stock
+    // and waste alone (ties go to the newest table, so these run nearly depth
+    // first). A best-first search's open list costs memory, so past these a
+    // depth-first search starts afresh, which keeps only what it has seen.
+    struct Pass {
+        Search::Weights weights;
+        uint64_t states;
+    };
+    constexpr Pass kPasses[] = {{{6, 2, 1}, 20000}, {{0, 1, 0}, 10000}, {{0, 0, 1}, 10000}, {{1, 0, 0}, 30000}};
     std::vector<Move> line;
-    for (const Search::Weights weights : {Search::Weights{6, 2, 1}, Search::Weights{1, 0, 0}}) {
-        const SolverLimits some{std::min(kBestFirstStates, limits.maxStates - std::min(limits.maxStates, answer.statesVisited)),
+    for (const Pass& pass : kPasses) {
+        const SolverLimits some{std::min(pass.states, limits.maxStates - std::min(limits.maxStates, answer.statesVisited)),
                                 limits.maxSeconds - secondsSince(start)};
-        Search first(table.deal, some, weights);
+        Search first(table.deal, some, pass.weights);
         answer.result = first.runBestFirst(root);
         answer.statesVisited += first.states();
         line = first.path();
