@@ -290,10 +290,29 @@ struct Print {
     uint64_t a = 0, b = 0;  // a is odd for every table, 0 marks a free slot
 };
 
-Print printOf(const Position& p, int gameMode) {
+uint64_t columnMix(uint32_t code) {
+    return mix(code * 0x9e3779b97f4a7c15ull + 1);
+}
+
+// The codes of a table's columns and their mixes: a move changes one or two
+// columns, so a child's fingerprint reuses its parent's for the rest.
+struct ColumnPrints {
+    std::array<uint32_t, kColumns> code;
+    std::array<uint64_t, kColumns> mixed;
+
+    explicit ColumnPrints(const Position& p) {
+        for (int c = 0; c < kColumns; ++c) {
+            code[c] = columnCode(p.columns[c]);
+            mixed[c] = columnMix(code[c]);
+        }
+    }
+};
+
+Print printOf(const Position& p, int gameMode, const ColumnPrints* parent = nullptr) {
     uint64_t a = 0, b = 0;
-    for (const Column& column : p.columns) {
-        const uint64_t m = mix(columnCode(column) * 0x9e3779b97f4a7c15ull + 1);
+    for (int c = 0; c < kColumns; ++c) {
+        const uint32_t code = columnCode(p.columns[c]);
+        const uint64_t m = parent && parent->code[c] == code ? parent->mixed[c] : columnMix(code);
         a += m;
         b += (m ^ m >> 29) * 0xc2b2ae3d27d4eb4full;
     }
@@ -829,10 +848,30 @@ private:
         return std::nullopt;
     }
 
+    // The talon cards within reach on a table; a move between columns
+    // leaves them as they were, so the last answer is kept.
+    struct Reach {
+        uint32_t talonLeft = ~0u;  // no table has these bits: nothing kept yet
+        uint8_t wasteEnd = 0;
+        int count = 0;
+        uint32_t indices = 0;
+        std::array<uint8_t, kMaxTalon> talon{};
+    };
+
+    const Reach& reachOf(const Position& p) const {
+        if (reach_.talonLeft != p.talonLeft || reach_.wasteEnd != p.wasteEnd) {
+            reach_.talonLeft = p.talonLeft;
+            reach_.wasteEnd = p.wasteEnd;
+            reach_.count = reachableTalon(p, deal_, reach_.talon);
+            reach_.indices = 0;
+            for (int k = 0; k < reach_.count; ++k) reach_.indices |= 1u << reach_.talon[k];
+        }
+        return reach_;
+    }
+
     bool mayStillBeWon(const Position& p) const {
-        std::array<uint8_t, kMaxTalon> reachable{};
-        const int count = reachableTalon(p, deal_, reachable);
-        return ::mayStillBeWon(p, deal_, reachable, count);
+        const Reach& reach = reachOf(p);
+        return ::mayStillBeWon(p, deal_, reach.talon, reach.count);
     }
 
     // The talon index of `card` if draws and turns can bring it to the
@@ -840,9 +879,7 @@ private:
     int talonIndexInReach(const Position& p, int card) const {
         const int i = deal_.talonIndex[card];
         if (i < 0 || !(p.talonLeft >> i & 1)) return -1;
-        std::array<uint8_t, kMaxTalon> reachable{};
-        const int count = reachableTalon(p, deal_, reachable);
-        return std::find(reachable.begin(), reachable.begin() + count, i) != reachable.begin() + count ? i : -1;
+        return reachOf(p).indices >> i & 1 ? i : -1;
     }
 
     // Moving a run off a face-up card onto that card's twin, or taking a card
@@ -873,9 +910,8 @@ private:
     }
 
     uint64_t movableOf(const Position& p, const std::array<int, kSuits>& settled) const {
-        std::array<uint8_t, kMaxTalon> reachable{};
-        const int count = reachableTalon(p, deal_, reachable);
-        return movableCards(p, deal_, reachable, count, settled);
+        const Reach& reach = reachOf(p);
+        return movableCards(p, deal_, reach.talon, reach.count, settled);
     }
 
     // Adds the move that brings `card` (with what lies on it) onto column
@@ -985,8 +1021,9 @@ private:
         // Every table expanded passed mayStillBeWon; so does a child it
         // reached only through moves that leave that test's answer as it was.
         pending_.clear();
+        const ColumnPrints parent(p);
         auto offer = [&](const Child& candidate, bool passes) {
-            pending_.push_back({candidate, printOf(candidate.position, deal_.gameMode), passes});
+            pending_.push_back({candidate, printOf(candidate.position, deal_.gameMode, &parent), passes});
         };
         for (const Move move : moves_) {
             Child child{p, move, {}, false, 0};
@@ -1106,8 +1143,9 @@ private:
             for (int k = 0; k < n; ++k)
                 out.push_back({kind, static_cast<uint8_t>(from), static_cast<uint8_t>(to[k]), static_cast<uint8_t>(index)});
         };
-        std::array<uint8_t, kMaxTalon> reachable{};
-        const int count = reachableTalon(p, deal_, reachable);
+        const Reach reach = reachOf(p);
+        const std::array<uint8_t, kMaxTalon>& reachable = reach.talon;
+        const int count = reach.count;
         const std::array<int, kSuits> settled = settledFoundation(p);
         uint64_t movable = 0;
         bool movableKnown = false;
@@ -1167,6 +1205,7 @@ private:
     bool timeUp_ = false;
     std::vector<Move> moves_;
     std::vector<Move> followUps_;
+    mutable Reach reach_;
     std::vector<Child> children_;
     struct Pending {
         Child child;
