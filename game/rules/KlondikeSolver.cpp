@@ -19,16 +19,16 @@ constexpr int kMaxRun = 13;
 constexpr int kMaxHidden = 63;
 constexpr int kDrawThreeCount = 3;
 
-int rankOf(int card) {
+constexpr int rankOf(int card) {
     return card >> 2;
 }
-int suitOf(int card) {
+constexpr int suitOf(int card) {
     return card & 3;
 }
-int colourOf(int card) {
+constexpr int colourOf(int card) {
     return (card & 3) > 1 ? 1 : 0;
 }
-int cardOf(int rank, int suit) {
+constexpr int cardOf(int rank, int suit) {
     return rank * 4 + suit;
 }
 bool fitsOnColumnCard(int card, int below) {
@@ -593,19 +593,29 @@ uint64_t withClearBase(uint64_t clear, bool columnCanEmpty) {
     return red | red << 1 | black << 2 | black << 3 | (columnCanEmpty ? kKings : 0);
 }
 
+// The cards below rank `rank` of suit 0, as bits; shifted by the suit for
+// the others.
+constexpr std::array<uint64_t, kRanks + 1> kSuitBelow = [] {
+    std::array<uint64_t, kRanks + 1> below{};
+    for (int rank = 1; rank <= kRanks; ++rank) below[rank] = below[rank - 1] | 1ull << cardOf(rank - 1, 0);
+    return below;
+}();
+
 bool mayStillBeWon(const Position& p, const Deal& deal, const std::array<uint8_t, kMaxTalon>& reachable,
                    int reachableCount) {
     uint64_t clear = 0, up = 0, talon = 0, inReach = 0;
     // Per column, bottom first: the hidden cards, then the face-up card on
     // them that must move off before the last hidden card shows; heights[c]
-    // of them are still in place.
+    // of them are still in place. `stackTops` holds the top one of each
+    // column with more than one left, `bottoms` the last one of the others.
     std::array<int, kColumns> heights{};
     auto stacked = [&](int c, int h) {
         const Column& column = p.columns[c];
         return h < column.down ? deal.hidden[column.origin][h] : column.cards[0];
     };
     std::array<int8_t, NUM_CARDS> restsOn{};  // the face-up card under a face-up card
-    uint64_t resting = 0;
+    std::array<int8_t, NUM_CARDS> columnOf{};  // the column whose stack a card tops
+    uint64_t resting = 0, stackTops = 0, bottoms = 0;
     bool columnCanEmpty = false;
     for (int c = 0; c < kColumns; ++c) {
         const Column& column = p.columns[c];
@@ -619,6 +629,12 @@ bool mayStillBeWon(const Position& p, const Deal& deal, const std::array<uint8_t
             resting |= 1ull << column.cards[j];
         }
         heights[c] = column.down + 1;
+        if (column.down > 0) {
+            stackTops |= 1ull << column.cards[0];
+            columnOf[column.cards[0]] = static_cast<int8_t>(c);
+        } else {
+            bottoms |= 1ull << column.cards[0];
+        }
     }
     for (uint32_t left = p.talonLeft; left; left &= left - 1) talon |= 1ull << deal.talon[std::countr_zero(left)];
     uint32_t reachIndices = 0;
@@ -626,9 +642,8 @@ bool mayStillBeWon(const Position& p, const Deal& deal, const std::array<uint8_t
         inReach |= 1ull << deal.talon[reachable[k]];
         reachIndices |= 1u << reachable[k];
     }
-    for (int suit = 0; suit < kSuits; ++suit) {
-        for (int rank = 0; rank < p.foundation[suit]; ++rank) up |= 1ull << cardOf(rank, suit);
-    }
+    for (int suit = 0; suit < kSuits; ++suit) up |= kSuitBelow[p.foundation[suit]] << suit;
+    uint64_t talonLeaving = 0;  // stock and waste cards already known to leave
     for (bool changed = true; changed;) {
         changed = false;
         for (;;) {
@@ -650,21 +665,18 @@ bool mayStillBeWon(const Position& p, const Deal& deal, const std::array<uint8_t
             clear |= landing;
             changed = true;
         }
-        if ((talon & ~inReach) != 0 && (inReach & leaves) != 0) {
+        if (const uint64_t newlyLeaving = inReach & leaves & ~talonLeaving; newlyLeaving && (talon & ~inReach)) {
             // Playing a card off the waste's top shows the card drawn just
             // before it, and shifts where the later draws of every pass end
             // for the cards drawn after it; nothing else brings a card into
             // reach. So a card stays out of reach until the card drawn next
             // after it, or some card drawn before it, can leave.
-            uint32_t leavingAt = 0;
-            for (uint32_t r = reachIndices; r; r &= r - 1) {
-                const int i = std::countr_zero(r);
-                if (leaves >> deal.talon[i] & 1) leavingAt |= 1u << i;
-            }
-            uint32_t shown = p.talonLeft & ~((2u << std::countr_zero(leavingAt)) - 1u);
-            for (uint32_t r = leavingAt; r; r &= r - 1) {
-                if (const uint32_t before = p.talonLeft & ((1u << std::countr_zero(r)) - 1u))
-                    shown |= 1u << (31 - std::countl_zero(before));
+            talonLeaving |= newlyLeaving;
+            uint32_t shown = 0;
+            for (uint64_t r = newlyLeaving; r; r &= r - 1) {
+                const int i = deal.talonIndex[std::countr_zero(r)];
+                shown |= p.talonLeft & ~((2u << i) - 1u);
+                if (const uint32_t before = p.talonLeft & ((1u << i) - 1u)) shown |= 1u << (31 - std::countl_zero(before));
             }
             for (uint32_t r = shown & ~reachIndices; r; r &= r - 1) {
                 inReach |= 1ull << deal.talon[std::countr_zero(r)];
@@ -672,20 +684,28 @@ bool mayStillBeWon(const Position& p, const Deal& deal, const std::array<uint8_t
             }
             reachIndices |= shown;
         }
-        for (int c = 0; c < kColumns; ++c) {
-            while (heights[c] > 1 && (leaves >> stacked(c, heights[c] - 1) & 1)) {
+        for (uint64_t r = stackTops & leaves; r; r &= r - 1) {
+            const int card = std::countr_zero(r);
+            const int c = columnOf[card];
+            stackTops &= ~(1ull << card);
+            int next = card;
+            do {
                 --heights[c];
-                clear |= 1ull << stacked(c, heights[c] - 1);
-                changed = true;
+                next = stacked(c, heights[c] - 1);
+                clear |= 1ull << next;
+            } while (heights[c] > 1 && (leaves >> next & 1));
+            if (heights[c] > 1) {
+                stackTops |= 1ull << next;
+                columnOf[next] = static_cast<int8_t>(c);
+            } else {
+                bottoms |= 1ull << next;
             }
-            // The last card leaving empties the column.
-            if (!columnCanEmpty && heights[c] == 1) {
-                const int bottom = stacked(c, 0);
-                if ((up >> bottom & 1) || (rankOf(bottom) != kKing && (based >> bottom & 1))) {
-                    columnCanEmpty = true;
-                    changed = true;
-                }
-            }
+            changed = true;
+        }
+        // The last card leaving empties the column.
+        if (!columnCanEmpty && (bottoms & (up | (based & ~kKings)))) {
+            columnCanEmpty = true;
+            changed = true;
         }
     }
     return up == kAllCards;
