@@ -66,6 +66,9 @@ struct Position {
     std::array<uint8_t, kSuits> foundation{};  // cards on each suit's foundation
     uint32_t talonLeft = 0;                    // bit i: talon[i] is still in stock or waste
     uint8_t wasteEnd = 0;                      // talon cards left below this index form the waste
+    // Bit c: column c changed since the search copied this table from its
+    // parent. Not part of what the table is.
+    uint8_t touched = 0;
 };
 
 bool isWon(const Position& p) {
@@ -121,6 +124,7 @@ void push(Column& column, int card) {
 void apply(Position& p, const Deal& deal, Move move) {
     switch (move.kind) {
         case Kind::ColumnToColumn: {
+            p.touched |= static_cast<uint8_t>(1u << move.from | 1u << move.to);
             Column& source = p.columns[move.from];
             for (int j = move.index; j < source.up; ++j) push(p.columns[move.to], source.cards[j]);
             source.up = move.index;
@@ -128,6 +132,7 @@ void apply(Position& p, const Deal& deal, Move move) {
             break;
         }
         case Kind::ColumnToFoundation: {
+            p.touched |= static_cast<uint8_t>(1u << move.from);
             Column& source = p.columns[move.from];
             ++p.foundation[suitOf(source.top())];
             --source.up;
@@ -139,14 +144,16 @@ void apply(Position& p, const Deal& deal, Move move) {
             const int card = deal.talon[move.from];
             p.talonLeft &= ~(1u << move.from);
             p.wasteEnd = static_cast<uint8_t>(move.from + 1);
-            if (move.kind == Kind::TalonToColumn)
+            if (move.kind == Kind::TalonToColumn) {
+                p.touched |= static_cast<uint8_t>(1u << move.to);
                 push(p.columns[move.to], card);
-            else
+            } else
                 ++p.foundation[suitOf(card)];
             break;
         }
         case Kind::FoundationToColumn: {
             const int suit = move.from;
+            p.touched |= static_cast<uint8_t>(1u << move.to);
             push(p.columns[move.to], cardOf(p.foundation[suit] - 1, suit));
             --p.foundation[suit];
             break;
@@ -162,20 +169,16 @@ std::array<int, 2> otherColourSuits(int suit) {
 // for good: a foundation card is only ever worth taking down to hold a lower
 // card of the other colour, so a card all of whose possible tenants are left
 // up is never needed below. Any win can be rearranged never to move them.
+//
+// Settled counts are capped at one more than the least settled suit of the
+// other colour; the largest counts under that rule follow from the least
+// count of each colour directly.
 std::array<int, kSuits> settledFoundation(const Position& p) {
-    std::array<int, kSuits> settled{p.foundation[0], p.foundation[1], p.foundation[2], p.foundation[3]};
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (int suit = 0; suit < kSuits; ++suit) {
-            const auto [a, b] = otherColourSuits(suit);
-            const int limit = std::min(settled[a], settled[b]) + 1;
-            if (settled[suit] > limit) {
-                settled[suit] = limit;
-                changed = true;
-            }
-        }
-    }
-    return settled;
+    const std::array<int, kSuits> f{p.foundation[0], p.foundation[1], p.foundation[2], p.foundation[3]};
+    const int leastBlack = std::min(f[0], f[1]), leastRed = std::min(f[2], f[3]);
+    const int blackCap = std::min(leastRed, leastBlack + 1) + 1;  // for black suits
+    const int redCap = std::min(leastBlack, leastRed + 1) + 1;
+    return {std::min(f[0], blackCap), std::min(f[1], blackCap), std::min(f[2], redCap), std::min(f[3], redCap)};
 }
 
 // A card may go up at once, without losing any win, when nothing could still
@@ -197,19 +200,22 @@ bool fitsOnFoundation(const Position& p, int card) {
     return p.foundation[suitOf(card)] == rankOf(card);
 }
 
+// A table that had no safe move left and whose foundations a move left as
+// they were can only have one on a column that move gave a new top card:
+// `columns` may name those, and `talonToo` be false, for the first round.
 template <typename Record>
-void playSafeCardsUp(Position& p, const Deal& deal, Record&& record) {
-    for (;;) {
+void playSafeCardsUp(Position& p, const Deal& deal, Record&& record, uint8_t columns = 0x7f, bool talonToo = true) {
+    for (;; columns = 0x7f, talonToo = true) {
         // Most tables have no column card that fits a foundation at all.
-        bool anyFits = deal.gameMode == GAME_MODE_DRAW_ONE;
+        bool anyFits = talonToo && deal.gameMode == GAME_MODE_DRAW_ONE;
         for (int c = 0; c < kColumns && !anyFits; ++c)
-            anyFits = p.columns[c].up > 0 && fitsOnFoundation(p, p.columns[c].top());
+            anyFits = (columns >> c & 1) && p.columns[c].up > 0 && fitsOnFoundation(p, p.columns[c].top());
         if (!anyFits) return;
         const std::array<int, kSuits> settled = settledFoundation(p);
         bool moved = false;
         for (int c = 0; c < kColumns && !moved; ++c) {
             const Column& column = p.columns[c];
-            if (column.up == 0) continue;
+            if (column.up == 0 || !(columns >> c & 1)) continue;
             const int card = column.top();
             if (fitsOnFoundation(p, card) && mayGoUpAtOnce(card, settled)) {
                 const Move move{Kind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 0};
@@ -218,7 +224,7 @@ void playSafeCardsUp(Position& p, const Deal& deal, Record&& record) {
                 moved = true;
             }
         }
-        if (!moved && deal.gameMode == GAME_MODE_DRAW_ONE) {
+        if (!moved && talonToo && deal.gameMode == GAME_MODE_DRAW_ONE) {
             for (uint32_t left = p.talonLeft; left && !moved; left &= left - 1) {
                 const int i = std::countr_zero(left);
                 const int card = deal.talon[i];
@@ -311,7 +317,8 @@ struct ColumnPrints {
 Print printOf(const Position& p, int gameMode, const ColumnPrints* parent = nullptr) {
     uint64_t a = 0, b = 0;
     for (int c = 0; c < kColumns; ++c) {
-        const uint32_t code = columnCode(p.columns[c]);
+        const bool same = parent && !(p.touched >> c & 1);
+        const uint32_t code = same ? parent->code[c] : columnCode(p.columns[c]);
         const uint64_t m = parent && parent->code[c] == code ? parent->mixed[c] : columnMix(code);
         a += m;
         b += (m ^ m >> 29) * 0xc2b2ae3d27d4eb4full;
@@ -1032,6 +1039,20 @@ private:
         }
     }
 
+    // Plays `move` on `p`, a copy of `before`, then the safe moves up it made
+    // possible; `before` had none left. A run or stock card moved onto a
+    // column brings one new top card: the one under the run, or the stock
+    // card itself.
+    void playFollowedBySafeMoves(Position& p, Move move) const {
+        apply(p, deal_, move);
+        if (move.kind == Kind::ColumnToColumn)
+            playSafeCardsUp(p, deal_, [](Move) {}, static_cast<uint8_t>(1u << move.from), false);
+        else if (move.kind == Kind::TalonToColumn)
+            playSafeCardsUp(p, deal_, [](Move) {}, static_cast<uint8_t>(1u << move.to), false);
+        else
+            playSafeCardsUp(p, deal_, [](Move) {});
+    }
+
     // Hands every new table one move (or one move and its use) away that may
     // still be won to `sink`; true when one of them is won, left in won_.
     template <typename Sink>
@@ -1047,8 +1068,8 @@ private:
         };
         for (const Move move : moves_) {
             Child child{p, move, {}, false, 0};
-            apply(child.position, deal_, move);
-            playSafeCardsUp(child.position, deal_, [](Move) {});
+            child.position.touched = 0;
+            playFollowedBySafeMoves(child.position, move);
             const Need need = needOf(p, child.position, move);
             const bool firstKeeps = keepsRelaxation(p, child.position, move);
             if (need == Need::Nothing) {
@@ -1063,8 +1084,11 @@ private:
                 child.position = mid;
                 child.second = next;
                 child.hasSecond = true;
-                apply(child.position, deal_, next);
-                playSafeCardsUp(child.position, deal_, [](Move) {});
+                // What the fingerprint reuses is the parent's, so the
+                // columns both moves touched count.
+                child.position.touched = 0;
+                playFollowedBySafeMoves(child.position, next);
+                child.position.touched |= mid.touched;
                 offer(child, firstKeeps && keepsRelaxation(mid, child.position, next));
             }
         }
