@@ -1226,7 +1226,13 @@ private:
         for (int k = 0; k < count; ++k) {
             const int i = reachable[k];
             const int card = deal_.talon[i];
-            if (fitsOnFoundation(p, card)) out.push_back({Kind::TalonToFoundation, static_cast<uint8_t>(i), 0, 0});
+            if (fitsOnFoundation(p, card)) {
+                out.push_back({Kind::TalonToFoundation, static_cast<uint8_t>(i), 0, 0});
+                // In draw three, putting it up leaves stock and waste just
+                // as laying it on a column would, and it can come down onto
+                // that column whenever a card is to go on it.
+                if (deal_.gameMode == GAME_MODE_DRAW_THREE) continue;
+            }
             addToColumns(Kind::TalonToColumn, i, 0, to, targetsOf(card, -1, to));
         }
         for (int suit = 0; suit < kSuits; ++suit) {
