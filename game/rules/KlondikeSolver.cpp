@@ -285,14 +285,15 @@ uint64_t mix(uint64_t x) {
     return x;
 }
 
-// A 127-bit fingerprint of a table; a few million tables per solve leave the
-// odds of two sharing one below one in 10^24. The columns go in as a sum, so
+// A 122-bit fingerprint of a table; some tens of millions of tables per solve
+// leave the odds of two sharing one below one in 10^20. The columns go in as a sum, so
 // tables that differ only in the order of their columns share one; the
 // foundations follow from the rest. In draw-three a waste whose length is a
 // multiple of three, or that holds every talon card, offers the same cards as
 // an empty one; in draw-one every talon card is always within reach, so the
 // waste's length does not matter at all.
 struct Print {
+    static constexpr uint64_t kWasteBits = 31;
     uint64_t a = 0, b = 0;  // a is odd for every table, 0 marks a free slot
 };
 
@@ -329,20 +330,36 @@ Print printOf(const Position& p, int gameMode, const ColumnPrints* parent = null
         if (wasteLength % kDrawThreeCount == 0 || wasteLength == static_cast<uint32_t>(std::popcount(p.talonLeft)))
             wasteLength = 0;
     }
-    const uint64_t rest = static_cast<uint64_t>(p.talonLeft) << 5 | wasteLength;
-    return {mix(a ^ mix(rest * 0x94d049bb133111ebull + 3)) | 1u, mix(b + mix(rest * 0xbf58476d1ce4e5b9ull + 4))};
+    // The waste's length itself sits in the low bits of `b`, outside the
+    // fingerprint proper: see VisitedSet.
+    const uint64_t rest = static_cast<uint64_t>(p.talonLeft) << 2 | wasteLength % kDrawThreeCount;
+    return {mix(a ^ mix(rest * 0x94d049bb133111ebull + 3)) | 1u,
+            (mix(b + mix(rest * 0xbf58476d1ce4e5b9ull + 4)) & ~Print::kWasteBits) | wasteLength};
 }
 
 // Open addressing over the fingerprints: half the memory of whole keys.
+//
+// In draw three, of two tables alike but for a waste of k and of k + 3j
+// cards, the first reaches the second by drawing and offers every card the
+// second does: the second needs no search of its own. Tables alike but for
+// the waste's length share a slot, which keeps the least length searched.
 class VisitedSet {
 public:
     VisitedSet() : slots_(kInitialSlots) {}
 
+    // True when `print` is new, or has a shorter waste than any table alike.
     bool insert(Print print) {
         if ((count_ + 1) * 2 > slots_.size()) grow();
-        if (!place(slots_, print)) return false;
-        ++count_;
-        return true;
+        switch (place(slots_, print)) {
+            case Placed::New:
+                ++count_;
+                return true;
+            case Placed::Shorter:
+                return true;
+            case Placed::Known:
+                return false;
+        }
+        return false;
     }
 
     void prefetch(Print print) const { __builtin_prefetch(&slots_[(print.a >> 1) & (slots_.size() - 1)]); }
@@ -350,14 +367,21 @@ public:
 private:
     static constexpr std::size_t kInitialSlots = 1u << 12;
 
-    static bool place(std::vector<Print>& slots, Print print) {
+    enum class Placed { New, Shorter, Known };
+
+    static Placed place(std::vector<Print>& slots, Print print) {
         const std::size_t mask = slots.size() - 1;
         for (std::size_t i = (print.a >> 1) & mask;; i = (i + 1) & mask) {
-            if (slots[i].a == 0) {
-                slots[i] = print;
-                return true;
+            Print& slot = slots[i];
+            if (slot.a == 0) {
+                slot = print;
+                return Placed::New;
             }
-            if (slots[i].a == print.a && slots[i].b == print.b) return false;
+            if (slot.a == print.a && ((slot.b ^ print.b) & ~Print::kWasteBits) == 0) {
+                if ((slot.b & Print::kWasteBits) <= (print.b & Print::kWasteBits)) return Placed::Known;
+                slot.b = print.b;
+                return Placed::Shorter;
+            }
         }
     }
 
