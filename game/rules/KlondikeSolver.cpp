@@ -1081,13 +1081,17 @@ private:
     // table skipped; and each step of such a chain has more cards up, so it
     // ends at one that was searched.
     bool aSeenTableReaches(const Position& p) const {
+        return aSeenTableReaches(p, 2);
+    }
+
+    // The same with up to `depth` cards up, from any columns.
+    bool aSeenTableReaches(const Position& p, int depth) const {
         for (int c = 0; c < kColumns; ++c) {
-            const Column& column = p.columns[c];
-            if (column.up < 2 || !fitsOnFoundation(p, column.top())) continue;
+            if (p.columns[c].up < 2 || !fitsOnFoundation(p, p.columns[c].top())) continue;
             Position up = p;
-            up.touched = static_cast<uint8_t>(1u << c);
             apply(up, deal_, {Kind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 0});
             if (seen_.covers(printOf(up, deal_.gameMode))) return true;
+            if (depth > 1 && aSeenTableReaches(up, depth - 1)) return true;
         }
         return false;
     }
