@@ -362,17 +362,6 @@ public:
         return false;
     }
 
-    // True when a table alike, with no longer a waste, is in the set.
-    bool covers(Print print) const {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = (print.a >> 1) & mask;; i = (i + 1) & mask) {
-            const Print& slot = slots_[i];
-            if (slot.a == 0) return false;
-            if (slot.a == print.a && ((slot.b ^ print.b) & ~Print::kWasteBits) == 0)
-                return (slot.b & Print::kWasteBits) <= (print.b & Print::kWasteBits);
-        }
-    }
-
     void prefetch(Print print) const { __builtin_prefetch(&slots_[(print.a >> 1) & (slots_.size() - 1)]); }
 
 private:
@@ -1074,28 +1063,6 @@ private:
         }
     }
 
-    // A table with a card on a face-up card, where it could go up instead,
-    // is one move (that card coming back down) from the table with it up: if
-    // that table is known, this one needs no search of its own. Every table
-    // in the seen set is searched, or was found lost, so nothing rests on a
-    // table skipped; and each step of such a chain has more cards up, so it
-    // ends at one that was searched.
-    bool aSeenTableReaches(const Position& p) const {
-        return aSeenTableReaches(p, 2);
-    }
-
-    // The same with up to `depth` cards up, from any columns.
-    bool aSeenTableReaches(const Position& p, int depth) const {
-        for (int c = 0; c < kColumns; ++c) {
-            if (p.columns[c].up < 2 || !fitsOnFoundation(p, p.columns[c].top())) continue;
-            Position up = p;
-            apply(up, deal_, {Kind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 0});
-            if (seen_.covers(printOf(up, deal_.gameMode))) return true;
-            if (depth > 1 && aSeenTableReaches(up, depth - 1)) return true;
-        }
-        return false;
-    }
-
     // Plays `move` on `p`, a copy of `before`, then the safe moves up it made
     // possible; `before` had none left. A run or stock card moved onto a
     // column brings one new top card: the one under the run, or the stock
@@ -1160,7 +1127,6 @@ private:
                 won_ = candidate.child;
                 return true;
             }
-            if (aSeenTableReaches(position)) continue;
             if (!candidate.passes && !mayStillBeWon(position)) continue;
             sink(candidate.child);
         }
