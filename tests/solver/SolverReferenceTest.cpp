@@ -153,7 +153,6 @@ TEST_F(SolverReferenceTest, AgreesWithAPlainSearchOnLongDrawThreeStocks) {
             EXPECT_EQ(answer.result, SolveResult::Unwinnable);
         }
     }
-    std::printf("long stocks: %d won, %d lost\n", won, lost);
     EXPECT_GT(won, 10);
     EXPECT_GT(lost, 5);
 }
