@@ -66,9 +66,6 @@ struct Position {
     std::array<uint8_t, kSuits> foundation{};  // cards on each suit's foundation
     uint32_t talonLeft = 0;                    // bit i: talon[i] is still in stock or waste
     uint8_t wasteEnd = 0;                      // talon cards left below this index form the waste
-    // Bit c: column c changed since the search copied this table from its
-    // parent. Not part of what the table is.
-    uint8_t touched = 0;
 };
 
 bool isWon(const Position& p) {
@@ -124,7 +121,6 @@ void push(Column& column, int card) {
 void apply(Position& p, const Deal& deal, Move move) {
     switch (move.kind) {
         case Kind::ColumnToColumn: {
-            p.touched |= static_cast<uint8_t>(1u << move.from | 1u << move.to);
             Column& source = p.columns[move.from];
             for (int j = move.index; j < source.up; ++j) push(p.columns[move.to], source.cards[j]);
             source.up = move.index;
@@ -132,7 +128,6 @@ void apply(Position& p, const Deal& deal, Move move) {
             break;
         }
         case Kind::ColumnToFoundation: {
-            p.touched |= static_cast<uint8_t>(1u << move.from);
             Column& source = p.columns[move.from];
             ++p.foundation[suitOf(source.top())];
             --source.up;
@@ -144,16 +139,14 @@ void apply(Position& p, const Deal& deal, Move move) {
             const int card = deal.talon[move.from];
             p.talonLeft &= ~(1u << move.from);
             p.wasteEnd = static_cast<uint8_t>(move.from + 1);
-            if (move.kind == Kind::TalonToColumn) {
-                p.touched |= static_cast<uint8_t>(1u << move.to);
+            if (move.kind == Kind::TalonToColumn)
                 push(p.columns[move.to], card);
-            } else
+            else
                 ++p.foundation[suitOf(card)];
             break;
         }
         case Kind::FoundationToColumn: {
             const int suit = move.from;
-            p.touched |= static_cast<uint8_t>(1u << move.to);
             push(p.columns[move.to], cardOf(p.foundation[suit] - 1, suit));
             --p.foundation[suit];
             break;
@@ -202,10 +195,14 @@ bool fitsOnFoundation(const Position& p, int card) {
 
 // A table that had no safe move left and whose foundations a move left as
 // they were can only have one on a column that move gave a new top card:
-// `columns` may name those, and `talonToo` be false, for the first round.
+// `columns` may name those for the first round, which then leaves out stock
+// and waste.
+constexpr uint8_t kAllColumns = (1u << kColumns) - 1;
+
 template <typename Record>
-void playSafeCardsUp(Position& p, const Deal& deal, Record&& record, uint8_t columns = 0x7f, bool talonToo = true) {
-    for (;; columns = 0x7f, talonToo = true) {
+void playSafeCardsUp(Position& p, const Deal& deal, Record&& record, uint8_t columns = kAllColumns) {
+    for (;; columns = kAllColumns) {
+        const bool talonToo = columns == kAllColumns;
         // Most tables have no column card that fits a foundation at all.
         bool anyFits = talonToo && deal.gameMode == GAME_MODE_DRAW_ONE;
         for (int c = 0; c < kColumns && !anyFits; ++c)
@@ -318,8 +315,7 @@ struct ColumnPrints {
 Print printOf(const Position& p, int gameMode, const ColumnPrints* parent = nullptr) {
     uint64_t a = 0, b = 0;
     for (int c = 0; c < kColumns; ++c) {
-        const bool same = parent && !(p.touched >> c & 1);
-        const uint32_t code = same ? parent->code[c] : columnCode(p.columns[c]);
+        const uint32_t code = columnCode(p.columns[c]);
         const uint64_t m = parent && parent->code[c] == code ? parent->mixed[c] : columnMix(code);
         a += m;
         b += (m ^ m >> 29) * 0xc2b2ae3d27d4eb4full;
@@ -1070,9 +1066,9 @@ private:
     void playFollowedBySafeMoves(Position& p, Move move) const {
         apply(p, deal_, move);
         if (move.kind == Kind::ColumnToColumn)
-            playSafeCardsUp(p, deal_, [](Move) {}, static_cast<uint8_t>(1u << move.from), false);
+            playSafeCardsUp(p, deal_, [](Move) {}, static_cast<uint8_t>(1u << move.from));
         else if (move.kind == Kind::TalonToColumn)
-            playSafeCardsUp(p, deal_, [](Move) {}, static_cast<uint8_t>(1u << move.to), false);
+            playSafeCardsUp(p, deal_, [](Move) {}, static_cast<uint8_t>(1u << move.to));
         else
             playSafeCardsUp(p, deal_, [](Move) {});
     }
@@ -1092,7 +1088,6 @@ private:
         };
         for (const Move move : moves_) {
             Child child{p, move, {}, false, 0};
-            child.position.touched = 0;
             playFollowedBySafeMoves(child.position, move);
             const Need need = needOf(p, child.position, move);
             const bool firstKeeps = keepsRelaxation(p, child.position, move);
@@ -1108,11 +1103,7 @@ private:
                 child.position = mid;
                 child.second = next;
                 child.hasSecond = true;
-                // What the fingerprint reuses is the parent's, so the
-                // columns both moves touched count.
-                child.position.touched = 0;
                 playFollowedBySafeMoves(child.position, next);
-                child.position.touched |= mid.touched;
                 offer(child, firstKeeps && keepsRelaxation(mid, child.position, next));
             }
         }

@@ -13,8 +13,6 @@
 namespace solver_test {
 namespace {
 
-using SolverReferenceTest = rules_test::RulesTest;
-
 enum class Plain { Won, Lost, TooLarge };
 
 std::string keyOf(const KlondikeManager& m) {
@@ -74,10 +72,10 @@ Plain plainSearch(const KlondikeManager& start, std::size_t limit) {
     return Plain::Lost;
 }
 
-// An end game: the top few cards of each suit taken off the foundations
+// An end game: the top 1 to `mostTaken` cards of each suit taken off the foundations
 // and dealt into columns (face down under one face-up card) and into the
 // stock and waste, which get between `fewest` and `most` of them.
-void layOutEndGame(KlondikeManager& m, std::mt19937& random, int fewest = 0, int most = 6, int mostTaken = 5) {
+void layOutEndGame(KlondikeManager& m, std::mt19937& random, int fewest, int most, int mostTaken) {
     m.listPile.assign(NUM_PILES, CardList{});
     CardList out;
     for (int suit = 0; suit < 4; ++suit) {
@@ -105,56 +103,58 @@ void layOutEndGame(KlondikeManager& m, std::mt19937& random, int fewest = 0, int
     m.numOfCardIsUp = rules_test::countFaceUpInPlay(m);
 }
 
-TEST_F(SolverReferenceTest, AgreesWithAPlainSearchOnEndGames) {
-    constexpr std::size_t kLimit = 20000;
-    int won = 0, lost = 0;
-    for (unsigned seed = 1; seed <= 160; ++seed) {
-        std::mt19937 random(seed);
-        const int gameMode = seed % 2 ? GAME_MODE_DRAW_THREE : GAME_MODE_DRAW_ONE;
-        settings().gameMode = gameMode;
-        layOutEndGame(model, random);
-        const Plain plain = plainSearch(model, kLimit);
-        if (plain == Plain::TooLarge) continue;
-        SCOPED_TRACE("seed " + std::to_string(seed) + " draw " + (gameMode ? "three" : "one"));
-        const SolverAnswer answer = KlondikeSolver::solve(model.listPile, gameMode);
-        if (plain == Plain::Won) {
-            ++won;
-            ASSERT_EQ(answer.result, SolveResult::Winnable);
-            expectLineWins(model, answer.line);
-        } else {
-            ++lost;
-            EXPECT_EQ(answer.result, SolveResult::Unwinnable);
+class SolverReferenceTest : public rules_test::RulesTest {
+protected:
+    struct Checked {
+        int won = 0, lost = 0;
+    };
+
+    // Lays out end games from seeds 1..seeds (stock and waste as
+    // layOutEndGame takes them) in the draw mode `gameModeOf` gives, and
+    // checks the solver's answer on each that the plain search can decide.
+    template <typename GameMode>
+    Checked compareWithPlainSearch(unsigned seeds, GameMode&& gameModeOf, int fewest, int most, int mostTaken) {
+        constexpr std::size_t kLimit = 20000;
+        Checked checked;
+        for (unsigned seed = 1; seed <= seeds; ++seed) {
+            std::mt19937 random(seed);
+            const int gameMode = gameModeOf(seed);
+            settings().gameMode = gameMode;
+            layOutEndGame(model, random, fewest, most, mostTaken);
+            const Plain plain = plainSearch(model, kLimit);
+            if (plain == Plain::TooLarge) continue;
+            SCOPED_TRACE("seed " + std::to_string(seed) + " draw " + (gameMode ? "three" : "one"));
+            const SolverAnswer answer = KlondikeSolver::solve(model.listPile, gameMode);
+            if (plain == Plain::Won) {
+                ++checked.won;
+                EXPECT_EQ(answer.result, SolveResult::Winnable);
+                if (answer.result == SolveResult::Winnable) expectLineWins(model, answer.line);
+            } else {
+                ++checked.lost;
+                EXPECT_EQ(answer.result, SolveResult::Unwinnable);
+            }
         }
+        return checked;
     }
+};
+
+TEST_F(SolverReferenceTest, AgreesWithAPlainSearchOnEndGames) {
+    const Checked checked = compareWithPlainSearch(
+        160, [](unsigned seed) { return seed % 2 ? GAME_MODE_DRAW_THREE : GAME_MODE_DRAW_ONE; },
+        0, 6, 5);
     // Both answers must have been put to the test.
-    EXPECT_GT(won, 20);
-    EXPECT_GT(lost, 5);
+    EXPECT_GT(checked.won, 20);
+    EXPECT_GT(checked.lost, 5);
 }
 
 // Long stocks in draw three, where which cards a pass shows hangs on which
 // cards have left the stock before and after them.
 TEST_F(SolverReferenceTest, AgreesWithAPlainSearchOnLongDrawThreeStocks) {
-    constexpr std::size_t kLimit = 20000;
-    int won = 0, lost = 0;
-    settings().gameMode = GAME_MODE_DRAW_THREE;
-    for (unsigned seed = 1; seed <= 120; ++seed) {
-        std::mt19937 random(seed);
-        layOutEndGame(model, random, 9, 18, 7);
-        const Plain plain = plainSearch(model, kLimit);
-        if (plain == Plain::TooLarge) continue;
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        const SolverAnswer answer = KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_THREE);
-        if (plain == Plain::Won) {
-            ++won;
-            ASSERT_EQ(answer.result, SolveResult::Winnable);
-            expectLineWins(model, answer.line);
-        } else {
-            ++lost;
-            EXPECT_EQ(answer.result, SolveResult::Unwinnable);
-        }
-    }
-    EXPECT_GT(won, 10);
-    EXPECT_GT(lost, 5);
+    const Checked checked = compareWithPlainSearch(
+        120, [](unsigned) { return GAME_MODE_DRAW_THREE; },
+        9, 18, 7);
+    EXPECT_GT(checked.won, 10);
+    EXPECT_GT(checked.lost, 5);
 }
 
 }  // namespace
