@@ -195,19 +195,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: plain-search --draw 1|3 --max-states N < layout (as solver --show prints it)\n");
         return 2;
     }
+    // Tables are kept with their settled cards up, so that two tables that
+    // differ only in those are one.
+    playSettledCardsUp(start);
     std::unordered_set<Key, KeyHash> seen;
     std::vector<Table> open{start};
     seen.insert(keyOf(start));
     while (!open.empty()) {
-        Table t = std::move(open.back());
+        const Table t = std::move(open.back());
         open.pop_back();
-        playSettledCardsUp(t);
         if (t.foundation[0] + t.foundation[1] + t.foundation[2] + t.foundation[3] == 52) {
             std::printf("won after %zu\n", seen.size());
             return 0;
         }
         std::vector<Table> next;
         auto offer = [&](Table&& child) {
+            playSettledCardsUp(child);
             if (seen.insert(keyOf(child)).second) next.push_back(std::move(child));
         };
         for (int c = 0; c < 7; ++c) {
