@@ -312,25 +312,39 @@ struct ColumnPrints {
     }
 };
 
-Print printOf(const Position& p, int gameMode, const ColumnPrints* parent = nullptr) {
+// The columns' part of a fingerprint, before stock, waste and foundations.
+struct ColumnSums {
     uint64_t a = 0, b = 0;
+};
+
+ColumnSums columnSumsOf(const Position& p, const ColumnPrints* parent = nullptr) {
+    ColumnSums sums;
     for (int c = 0; c < kColumns; ++c) {
         const uint32_t code = columnCode(p.columns[c]);
         const uint64_t m = parent && parent->code[c] == code ? parent->mixed[c] : columnMix(code);
-        a += m;
-        b += (m ^ m >> 29) * 0xc2b2ae3d27d4eb4full;
+        sums.a += m;
+        sums.b += (m ^ m >> 29) * 0xc2b2ae3d27d4eb4full;
     }
-    uint32_t wasteLength = 0;
-    if (gameMode == GAME_MODE_DRAW_THREE) {
-        wasteLength = static_cast<uint32_t>(std::popcount(wasteMask(p)));
-        if (wasteLength % kDrawThreeCount == 0 || wasteLength == static_cast<uint32_t>(std::popcount(p.talonLeft)))
-            wasteLength = 0;
-    }
+    return sums;
+}
+
+Print printFrom(ColumnSums sums, uint32_t talonLeft, uint32_t wasteLength) {
     // The waste's length itself sits in the low bits of `b`, outside the
     // fingerprint proper: see VisitedSet.
-    const uint64_t rest = static_cast<uint64_t>(p.talonLeft) << 2 | wasteLength % kDrawThreeCount;
-    return {mix(a ^ mix(rest * 0x94d049bb133111ebull + 3)) | 1u,
-            (mix(b + mix(rest * 0xbf58476d1ce4e5b9ull + 4)) & ~Print::kWasteBits) | wasteLength};
+    const uint64_t rest = static_cast<uint64_t>(talonLeft) << 2 | wasteLength % kDrawThreeCount;
+    return {mix(sums.a ^ mix(rest * 0x94d049bb133111ebull + 3)) | 1u,
+            (mix(sums.b + mix(rest * 0xbf58476d1ce4e5b9ull + 4)) & ~Print::kWasteBits) | wasteLength};
+}
+
+uint32_t wasteLengthOf(const Position& p, int gameMode) {
+    if (gameMode != GAME_MODE_DRAW_THREE) return 0;
+    const uint32_t length = static_cast<uint32_t>(std::popcount(wasteMask(p)));
+    if (length % kDrawThreeCount == 0 || length == static_cast<uint32_t>(std::popcount(p.talonLeft))) return 0;
+    return length;
+}
+
+Print printOf(const Position& p, int gameMode) {
+    return printFrom(columnSumsOf(p), p.talonLeft, wasteLengthOf(p, gameMode));
 }
 
 // Open addressing over the fingerprints: half the memory of whole keys.
@@ -356,6 +370,16 @@ public:
                 return false;
         }
         return false;
+    }
+
+    // True when a table alike but for the waste's length is in the set.
+    bool containsAlike(Print print) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = (print.a >> 1) & mask;; i = (i + 1) & mask) {
+            const Print& slot = slots_[i];
+            if (slot.a == 0) return false;
+            if (slot.a == print.a && ((slot.b ^ print.b) & ~Print::kWasteBits) == 0) return true;
+        }
     }
 
     void prefetch(Print print) const { __builtin_prefetch(&slots_[(print.a >> 1) & (slots_.size() - 1)]); }
@@ -1084,7 +1108,9 @@ private:
         pending_.clear();
         const ColumnPrints parent(p);
         auto offer = [&](const Child& candidate, bool passes) {
-            pending_.push_back({candidate, printOf(candidate.position, deal_.gameMode, &parent), passes});
+            const ColumnSums sums = columnSumsOf(candidate.position, &parent);
+            const Position& q = candidate.position;
+            pending_.push_back({candidate, printFrom(sums, q.talonLeft, wasteLengthOf(q, deal_.gameMode)), sums, passes});
         };
         for (const Move move : moves_) {
             Child child{p, move, {}, false, 0};
@@ -1111,7 +1137,7 @@ private:
         // before looking at any.
         for (const Pending& candidate : pending_) seen_.prefetch(candidate.print);
         for (const Pending& candidate : pending_) {
-            if (!seen_.insert(candidate.print)) continue;
+            if (!seen_.insert(candidate.print) || isWasteDominated(candidate)) continue;
             ++states_;
             const Position& position = candidate.child.position;
             if (isWon(position)) {
@@ -1275,8 +1301,23 @@ private:
     struct Pending {
         Child child;
         Print print;
+        ColumnSums sums;
         bool passes = false;
     };
+
+    // In draw three a table with some waste reaches the same table with an
+    // empty waste by drawing through and turning, and can play every card
+    // that one can: once the first is in the set, the second is no table of
+    // its own.
+    bool isWasteDominated(const Pending& candidate) const {
+        if (deal_.gameMode != GAME_MODE_DRAW_THREE || (candidate.print.b & Print::kWasteBits) != 0) return false;
+        const uint32_t left = candidate.child.position.talonLeft;
+        const uint32_t cards = static_cast<uint32_t>(std::popcount(left));
+        for (uint32_t length = 1; length < kDrawThreeCount && length < cards; ++length) {
+            if (seen_.containsAlike(printFrom(candidate.sums, left, length))) return true;
+        }
+        return false;
+    }
     std::vector<Pending> pending_;
     Child won_;
     std::vector<Frame> frames_;
