@@ -776,9 +776,15 @@ public:
     Search(const Deal& deal, SolverLimits limits, Weights weights)
         : deal_(deal), limits_(limits), weights_(weights), start_(Clock::now()) {}
 
-    SolveResult run(const Position& root) {
-        if (const std::optional<SolveResult> settled = start(root)) return *settled;
-        if (expand(root, 0)) return SolveResult::Winnable;
+    // Depth-first from `root`. Undecided may also mean paused once `pauseAt`
+    // tables have been seen; a call after a pause goes on where it left off
+    // (after any other answer the search is over).
+    SolveResult run(const Position& root, uint64_t pauseAt = UINT64_MAX) {
+        if (!started_) {
+            started_ = true;
+            if (const std::optional<SolveResult> settled = start(root)) return *settled;
+            if (expand(root, 0)) return SolveResult::Winnable;
+        }
         while (!frames_.empty()) {
             Frame& frame = frames_.back();
             if (frame.next == frame.end) {
@@ -787,11 +793,11 @@ public:
                 frames_.pop_back();
                 continue;
             }
+            if (states_ >= pauseAt || outOfBudget()) return SolveResult::Undecided;
             const Child child = children_[frame.next++];
             const std::size_t pathBegin = path_.size();
             path_.push_back(child.move);
             if (child.hasSecond) path_.push_back(child.second);
-            if (outOfBudget()) return SolveResult::Undecided;
             if (expand(child.position, pathBegin)) return SolveResult::Winnable;
         }
         return SolveResult::Unwinnable;
@@ -1294,6 +1300,7 @@ private:
     uint64_t states_ = 0;
     uint64_t nextClockCheck_ = 0;
     bool timeUp_ = false;
+    bool started_ = false;
     std::vector<Move> moves_;
     std::vector<Move> followUps_;
     mutable Reach reach_;
@@ -1324,6 +1331,10 @@ private:
     std::vector<Move> path_;
 };
 
+// Each turn of the depth-first search has this many times the positions of
+// the draw-one search's next turn.
+constexpr uint64_t kRelaxedShare = 2;
+
 }  // namespace
 
 SolverAnswer KlondikeSolver::solve(const std::vector<CardList>& piles, int gameMode, SolverLimits limits) {
@@ -1351,6 +1362,7 @@ SolverAnswer KlondikeSolver::solve(const std::vector<CardList>& piles, int gameM
     constexpr Pass kPasses[] = {{{6, 2, 1}, 20000}, {{0, 1, 0}, 10000}, {{0, 0, 1}, 10000}, {{1, 0, 0}, 30000}};
     std::vector<Move> line;
     for (const Pass& pass : kPasses) {
+        if (!limits.bestFirstPasses) break;
         const SolverLimits some{std::min(pass.states, limits.maxStates - std::min(limits.maxStates, answer.statesVisited)),
                                 limits.maxSeconds - secondsSince(start)};
         Search first(table.deal, some, pass.weights);
@@ -1363,8 +1375,33 @@ SolverAnswer KlondikeSolver::solve(const std::vector<CardList>& piles, int gameM
         const SolverLimits rest{limits.maxStates - std::min(limits.maxStates, answer.statesVisited),
                                 limits.maxSeconds - secondsSince(start)};
         Search full(table.deal, rest, {0, 0, 0});
-        answer.result = full.run(root);
-        answer.statesVisited += full.states();
+        // Every line of a draw-three game is a line of the same deal in draw
+        // one, where any stock card can be taken at any time: a table lost
+        // in draw one is lost in draw three. Hard lost deals often take a
+        // tenth of the positions to prove so in draw one, so that search
+        // takes turns with the real one, at half its share; a win there
+        // proves nothing and ends it.
+        Deal drawOne = table.deal;
+        drawOne.gameMode = GAME_MODE_DRAW_ONE;
+        Position relaxedRoot = root;
+        playSafeCardsUp(relaxedRoot, drawOne, [](Move) {});
+        Search relaxed(drawOne, rest, {0, 0, 0});
+        bool relaxing = table.deal.gameMode == GAME_MODE_DRAW_THREE;
+        for (uint64_t turn = std::max<uint64_t>(limits.firstTurn, 1);; turn *= 2) {
+            answer.result = full.run(root, std::min(full.states() + turn, rest.maxStates - relaxed.states()));
+            if (answer.result != SolveResult::Undecided || full.states() + relaxed.states() >= rest.maxStates ||
+                secondsSince(start) >= limits.maxSeconds)
+                break;
+            if (!relaxing) continue;
+            const uint64_t relaxedTurn = std::min(turn / kRelaxedShare, rest.maxStates - full.states() - relaxed.states());
+            const SolveResult relaxedResult = relaxed.run(relaxedRoot, relaxed.states() + relaxedTurn);
+            if (relaxedResult == SolveResult::Unwinnable) {
+                answer.result = SolveResult::Unwinnable;
+                break;
+            }
+            if (relaxedResult == SolveResult::Winnable) relaxing = false;
+        }
+        answer.statesVisited += full.states() + relaxed.states();
         line = full.path();
     }
     if (answer.result == SolveResult::Winnable) {

@@ -180,6 +180,17 @@ TEST_F(SolverPositionsTest, BudgetsLeaveTheAnswerOpen) {
     }
 }
 
+// Deal 310 is lost in draw three; the draw-three search alone needs over
+// 3.5 million positions to show it, the same deal in draw one about 240,000.
+TEST_F(SolverPositionsTest, DrawOneTurnsProveHardDrawThreeDealsLost) {
+    model.DoDealCard(seededDeck(310));
+    SolverLimits limits{2'000'000, 600.0};
+    limits.firstTurn = 20'000;
+    const SolverAnswer answer = KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_THREE, limits);
+    EXPECT_EQ(answer.result, SolveResult::Unwinnable);
+    EXPECT_LE(answer.statesVisited, limits.maxStates);
+}
+
 TEST_F(SolverPositionsTest, SolvesOnWorkerThreadsAsOnOne) {
     std::vector<std::vector<CardList>> tables;
     for (unsigned seed = 1; seed <= 4; ++seed) {

@@ -124,14 +124,22 @@ protected:
             const Plain plain = plainSearch(model, kLimit);
             if (plain == Plain::TooLarge) continue;
             SCOPED_TRACE("seed " + std::to_string(seed) + " draw " + (gameMode ? "three" : "one"));
-            const SolverAnswer answer = KlondikeSolver::solve(model.listPile, gameMode);
-            if (plain == Plain::Won) {
-                ++checked.won;
-                EXPECT_EQ(answer.result, SolveResult::Winnable);
-                if (answer.result == SolveResult::Winnable) expectLineWins(model, answer.line);
-            } else {
-                ++checked.lost;
-                EXPECT_EQ(answer.result, SolveResult::Unwinnable);
+            plain == Plain::Won ? ++checked.won : ++checked.lost;
+            // As the solver runs, and with its best-first passes left out and
+            // the draw-one search taking turns from the start, so that the
+            // depth-first search and the draw-one search decide these too.
+            SolverLimits quick;
+            quick.bestFirstPasses = false;
+            quick.firstTurn = 2;
+            for (const SolverLimits limits : {SolverLimits{}, quick}) {
+                SCOPED_TRACE(limits.bestFirstPasses ? "as it runs" : "depth-first only");
+                const SolverAnswer answer = KlondikeSolver::solve(model.listPile, gameMode, limits);
+                if (plain == Plain::Won) {
+                    EXPECT_EQ(answer.result, SolveResult::Winnable);
+                    if (answer.result == SolveResult::Winnable) expectLineWins(model, answer.line);
+                } else {
+                    EXPECT_EQ(answer.result, SolveResult::Unwinnable);
+                }
             }
         }
         return checked;
