@@ -1387,14 +1387,16 @@ SolverAnswer KlondikeSolver::solve(const std::vector<CardList>& piles, int gameM
         playSafeCardsUp(relaxedRoot, drawOne, [](Move) {});
         Search relaxed(drawOne, rest, {0, 0, 0});
         bool relaxing = table.deal.gameMode == GAME_MODE_DRAW_THREE;
-        for (uint64_t turn = std::max<uint64_t>(limits.firstTurn, 1);; turn *= 2) {
-            answer.result = full.run(root, std::min(full.states() + turn, rest.maxStates - relaxed.states()));
-            if (answer.result != SolveResult::Undecided || full.states() + relaxed.states() >= rest.maxStates ||
-                secondsSince(start) >= limits.maxSeconds)
+        auto left = [&] {
+            const uint64_t used = full.states() + relaxed.states();
+            return used < rest.maxStates ? rest.maxStates - used : 0;
+        };
+        for (uint64_t turn = std::max<uint64_t>(limits.firstTurn, 1);; turn = std::max(turn, turn * 2)) {
+            answer.result = full.run(root, full.states() + std::min(turn, left()));
+            if (answer.result != SolveResult::Undecided || left() == 0 || secondsSince(start) >= limits.maxSeconds)
                 break;
             if (!relaxing) continue;
-            const uint64_t relaxedTurn = std::min(turn / kRelaxedShare, rest.maxStates - full.states() - relaxed.states());
-            const SolveResult relaxedResult = relaxed.run(relaxedRoot, relaxed.states() + relaxedTurn);
+            const SolveResult relaxedResult = relaxed.run(relaxedRoot, relaxed.states() + std::min(turn / kRelaxedShare, left()));
             if (relaxedResult == SolveResult::Unwinnable) {
                 answer.result = SolveResult::Unwinnable;
                 break;

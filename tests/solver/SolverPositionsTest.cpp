@@ -16,7 +16,11 @@ using SolverPositionsTest = rules_test::RulesTest;
 std::string suitFrom(char suit, int fromRank, int toRank) {
     const std::string ranks = "A23456789TJQK";
     std::string text;
-    for (int rank = fromRank; rank <= toRank; ++rank) text += (text.empty() ? "" : " ") + std::string{ranks[rank - 1], suit};
+    for (int rank = fromRank; rank <= toRank; ++rank) {
+        if (!text.empty()) text += ' ';
+        text += ranks[rank - 1];
+        text += suit;
+    }
     return text;
 }
 
