@@ -127,7 +127,8 @@ protected:
             plain == Plain::Won ? ++checked.won : ++checked.lost;
             // As the solver runs, and with its best-first passes left out and
             // the draw-one search taking turns from the start, so that the
-            // depth-first search and the draw-one search decide these too.
+            // depth-first search decides these too, pausing and resuming
+            // between turns (on tables this small it finishes first).
             SolverLimits quick;
             quick.bestFirstPasses = false;
             quick.firstTurn = 2;
