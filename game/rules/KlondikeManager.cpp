@@ -287,22 +287,24 @@ void KlondikeManager::doMoveCardFromFoundationToFoundation(int from, int to, int
     if (!isUndo) saveMoveForUndo(from, to, {cardId, true});
 }
 
+// No undo replays a waste move forwards, so one asked as an undo changes
+// nothing rather than counting a card face up that no record will take back.
 void KlondikeManager::doMoveCardFromWasteToTable(int to, int cardId, bool isUndo) {
     CardList& waste = listPile[PILE_WASTE];
-    if (!isTableauPile(to) || !wasteHasOnTop(waste, cardId)) return;
+    if (isUndo || !isTableauPile(to) || !wasteHasOnTop(waste, cardId)) return;
     listPile[to].push_back(waste.front());
     waste.erase(waste.begin());
     ++numOfCardIsUp;
-    if (!isUndo) saveMoveForUndo(PILE_WASTE, to, {cardId, true});
+    saveMoveForUndo(PILE_WASTE, to, {cardId, true});
 }
 
 void KlondikeManager::doMoveCardFromWasteToFoundation(int to, int cardId, bool isUndo) {
     CardList& waste = listPile[PILE_WASTE];
-    if (!isFoundationPile(to) || !wasteHasOnTop(waste, cardId)) return;
+    if (isUndo || !isFoundationPile(to) || !wasteHasOnTop(waste, cardId)) return;
     listPile[to].push_back(waste.front());
     waste.erase(waste.begin());
     ++numOfCardIsUp;
-    if (!isUndo) saveMoveForUndo(PILE_WASTE, to, {cardId, true});
+    saveMoveForUndo(PILE_WASTE, to, {cardId, true});
 }
 
 void KlondikeManager::drawTopOfStock() {

@@ -237,6 +237,8 @@ TEST_F(MoveRulesTest, DoOperationWithABrokenPreconditionChangesNothing) {
         {"waste to a column as a foundation", [&](auto& m) { m.doMoveCardFromWasteToFoundation(3, queenH, false); }},
         {"draw of a card not on top of the stock",
          [&](auto& m) { m.doMoveCardFromStockToWaste(cardOf("3D*"), false); }},
+        {"waste to a column as an undo", [&](auto& m) { m.doMoveCardFromWasteToTable(1, queenH, true); }},
+        {"waste to a foundation as an undo", [&](auto& m) { m.doMoveCardFromWasteToFoundation(8, queenH, true); }},
         {"draw as an undo", [&](auto& m) { m.doMoveCardFromStockToWaste(cardOf("4S*"), true); }},
         {"turn onto a stock that is not empty", [](auto& m) { m.DoTurnStock(); }},
         {"turn up a foundation, waste or stock",
