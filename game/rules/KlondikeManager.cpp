@@ -392,10 +392,11 @@ bool KlondikeManager::reverseMove(int kind, const MoveKlondike& move) {
         case MOVE_FOUNDATION_TO_FOUNDATION:
             return doUndoMoveFromFoundationToFoundation(move);
         // The caller flies the drawn cards back from the waste first and then
-        // reverses the draw itself; it can only do so if they are still there
-        // and the draw mode is one that reversal knows.
+        // reverses the draw itself, in a draw mode that reversal knows. A draw
+        // whose card has left the waste is still reported, so that the caller
+        // drops its record instead of leaving it to refuse every later undo.
         case MOVE_STOCK_TO_WASTE:
-            return isDrawMode(settingsKlondike()->gameMode) && indexOfCard(listPile[PILE_WASTE], move.card.cardId) >= 0;
+            return isDrawMode(settingsKlondike()->gameMode);
         case MOVE_TURN_STOCK:
             return !listPile[PILE_STOCK].empty() && listPile[PILE_STOCK].front().cardId == move.card.cardId &&
                    doUndoTurnStock();

@@ -100,6 +100,26 @@ TEST_F(BoardTest, UndoingATurnOfTheStockBringsTheWasteBackFaceUp) {
     expectTableMatchesModel();
 }
 
+TEST_F(BoardTest, ADrawRecordWhoseCardLeftTheWasteIsDroppedAndUndoGoesOn) {
+    resumeWith({{0, "9H"}});
+    tap(pilePoint(PILE_STOCK));
+    settle();
+    const std::string drawn = pileText(PILE_WASTE);
+    ASSERT_EQ(model()->listMoveUndo.size(), 1u);
+    // A draw whose card lies somewhere else than the waste.
+    model()->listMoveUndo.push_back({PILE_STOCK, PILE_WASTE, {id("9H"), false}, false});
+    scene->DoUnDoGame();
+    EXPECT_EQ(model()->listMoveUndo.size(), 1u);
+    EXPECT_EQ(pileText(PILE_WASTE), drawn);
+    EXPECT_EQ(pileText(0), "9H");
+    settle();
+    scene->DoUnDoGame();
+    EXPECT_TRUE(model()->listMoveUndo.empty());
+    EXPECT_TRUE(pileText(PILE_WASTE).empty());
+    settle();
+    expectTableMatchesModel();
+}
+
 TEST_F(BoardTest, HintsShowOneGhostPerSecondAndEndAfterTheLast) {
     // Three hints: 8H onto 9C, 5D onto 6S, and the waste's AC to a foundation.
     resumeWith({{0, "8H"}, {1, "9C"}, {2, "5D"}, {3, "6S"}, {PILE_WASTE, "AC"}});

@@ -170,7 +170,6 @@ TEST_F(UndoTest, RecordThatDoesNotMatchTheTableIsRefused) {
         {"waste card to an empty foundation", moveOf(11, 9, "QH")},
         {"foundation onto itself", moveOf(7, 7, "AS")},
         {"foundation card not on its target", moveOf(8, 7, "KH")},
-        {"draw whose card is not in the waste", moveOf(12, 11, "KH*")},
         {"turn whose card does not head the stock", moveOf(11, 12, "4S")},
         {"stock to a column", moveOf(12, 3, "4S")},
         {"waste to waste", moveOf(11, 11, "QH")},
@@ -235,6 +234,9 @@ TEST_F(UndoTest, DrawReversalIgnoresWhatIsNotInTheWaste) {
         settings().gameMode = c.mode;
         layOut({{11, c.waste}, {12, "3D*"}});
         const TableState before = stateOf(model);
+        // Still a draw in a known mode, so that the board drops its record.
+        model.listMoveUndo = {moveOf(12, 11, c.card)};
+        EXPECT_EQ(model.doUndo(), c.mode == 4 ? MOVE_NONE : MOVE_STOCK_TO_WASTE);
         EXPECT_TRUE(model.doUndoForMoveFromStockToWaste(moveOf(12, 11, c.card)));
         EXPECT_EQ(stateOf(model), before);
     }
