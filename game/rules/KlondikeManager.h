@@ -68,9 +68,31 @@ public:
 
     // The shuffle of a new deal driven by the given generator: for k = 0..50, a
     // uniform j in [0, 51 - k], and cards k and k + j swapped when j is not 0.
-    // Written out (not std::shuffle, whose algorithm the library leaves open)
-    // so that a seed gives the same order everywhere.
+    // Written out, draw included, so that a seed deals the same order with
+    // every standard library: the solver's verdicts are kept by seed.
     static void shuffleDeck(CardList& deck, std::mt19937& generator);
+
+    // A uniform draw in [0, bound) from a generator of 32 uniform bits: the
+    // output times the bound, high half kept, and the few outputs that would
+    // favour some results drawn again. The standard distribution leaves its
+    // method to each library; this is the one GCC's library uses for such a
+    // generator, so the seeds dealt before keep their deals. A bound of 0 gives
+    // 0 and draws nothing.
+    template <class Generator>
+    static uint32_t drawBelow(Generator& generator, uint32_t bound) {
+        static_assert(Generator::min() == 0 && Generator::max() == 0xFFFFFFFFu, "needs 32 uniform bits");
+        if (bound == 0) return 0;
+        uint64_t product = uint64_t{static_cast<uint32_t>(generator())} * bound;
+        uint32_t low = static_cast<uint32_t>(product);
+        if (low < bound) {
+            const uint32_t threshold = static_cast<uint32_t>((uint64_t{1} << 32) % bound);
+            while (low < threshold) {
+                product = uint64_t{static_cast<uint32_t>(generator())} * bound;
+                low = static_cast<uint32_t>(product);
+            }
+        }
+        return static_cast<uint32_t>(product >> 32);
+    }
 
     // Where a new deal's order may come from instead of the fresh shuffle (the
     // desktop's winnable-deals option hands in orders proved winnable). It fills

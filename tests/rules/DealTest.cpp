@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "tests/rules/RulesFixture.h"
 
@@ -107,6 +111,64 @@ TEST_F(DealTest, ShuffleLetsEveryCardReachTheFirstAndLastPosition) {
     EXPECT_TRUE(seenFirst.all()) << seenFirst;
     EXPECT_TRUE(seenLast.all()) << seenLast;
     EXPECT_EQ(repeats, 0);
+}
+
+// The seeds the solver's verdicts are kept by: each must go on dealing the
+// order it dealt when the verdicts were made, whatever the standard library.
+TEST_F(DealTest, ASeedDealsTheSameOrderOnEveryPlatform) {
+    const std::pair<uint32_t, std::vector<int>> golden[] = {
+        {1u, {21, 51, 38, 48, 4,  11, 19, 1,  14, 6,  13, 27, 9,  28, 5,  39, 30, 49, 36, 46, 33, 16, 42, 2,  29, 18,
+              3,  32, 10, 41, 44, 50, 40, 24, 0,  22, 23, 7,  8,  17, 15, 26, 37, 31, 12, 45, 43, 25, 35, 20, 47, 34}},
+        {4294967295u, {5,  6,  47, 30, 41, 29, 4,  1,  8,  21, 50, 31, 35, 40, 19, 13, 48, 22, 36, 15, 51, 46, 34, 45, 33, 37,
+                       3,  17, 10, 25, 16, 7,  49, 28, 42, 14, 39, 9,  20, 32, 27, 26, 11, 0,  24, 38, 18, 23, 12, 43, 2,  44}},
+    };
+    for (const auto& [seed, order] : golden) {
+        CardList deck = model.listCardDeck;
+        std::mt19937 generator(seed);
+        KlondikeManager::shuffleDeck(deck, generator);
+        EXPECT_EQ(idsOf(deck), order) << "seed " << seed;
+    }
+}
+
+// Stands in for a generator with outputs chosen to reach the redraw.
+struct ScriptedBits {
+    using result_type = uint32_t;
+    static constexpr result_type min() { return 0; }
+    static constexpr result_type max() { return 0xFFFFFFFFu; }
+    result_type operator()() { return values[next++ % values.size()]; }
+    std::vector<uint32_t> values;
+    size_t next = 0;
+};
+
+// The draw must be the one the deals were made with; where that library is
+// not the one built with, only the golden deals above can speak for it.
+TEST_F(DealTest, BoundedDrawMatchesTheStandardDistributionItReplaces) {
+#ifndef __GLIBCXX__
+    GTEST_SKIP() << "the deals were made with GCC's standard library";
+#else
+    for (uint32_t bound = 1; bound <= 52; ++bound) {
+        SCOPED_TRACE(bound);
+        std::uniform_int_distribution<int> standard(0, static_cast<int>(bound) - 1);
+        for (uint32_t seed = 0; seed < 3000; ++seed) {
+            std::mt19937 ours(seed), theirs(seed);
+            // Several draws in a row: a draw that took more or fewer outputs
+            // would show in the next one.
+            for (int draw = 0; draw < 4; ++draw)
+                ASSERT_EQ(static_cast<int>(KlondikeManager::drawBelow(ours, bound)), standard(theirs)) << "seed " << seed;
+        }
+        // Outputs whose product falls just under the bound, 0 among them: the
+        // ones below the threshold are drawn again.
+        ScriptedBits script;
+        const uint32_t step = static_cast<uint32_t>(((uint64_t{1} << 32) + bound - 1) / bound);
+        for (uint32_t k = 0; k <= bound; ++k) {
+            script.values.push_back(k * step);
+            script.values.push_back(0x9E3779B9u * (k + 1));
+        }
+        ScriptedBits copy = script;
+        for (size_t draw = 0; draw < 3 * script.values.size(); ++draw)
+            ASSERT_EQ(static_cast<int>(KlondikeManager::drawBelow(script, bound)), standard(copy)) << "draw " << draw;
+    }
+#endif
 }
 
 TEST_F(DealTest, ReplayDealsTheSameGameAgain) {
