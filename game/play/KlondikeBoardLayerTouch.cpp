@@ -228,7 +228,10 @@ void KlondikeBoardLayer::putDraggedCardsBack() {
         CardSpriteKlondike* card = sprite(id);
         if (!card) continue;
         card->setCardZOrder(card->getCardZOrder(), true);
-        card->runCardActionMoveTo(0, card->getCardPosition(), false, false);
+        // A card already at home has nothing to fly; a flight would also pin
+        // it there and swallow the shake of a refused tap.
+        if (card->getPosition() != card->getCardPosition())
+            card->runCardActionMoveTo(0, card->getCardPosition(), false, false);
         card->setScale(1.0f);
     }
     if (!listDragCardId.empty()) {

@@ -1,5 +1,7 @@
 #include "BoardFixture.h"
 
+#include <algorithm>
+
 using namespace engine;
 
 namespace play_test {
@@ -101,6 +103,26 @@ TEST_F(BoardTest, ARefusedTapClicksShakesReturnsAndBlocksTouchBriefly) {
     EXPECT_EQ(at("9H"), home);
     EXPECT_EQ(pileText(3), "9H");
     EXPECT_EQ(settings()->currentMove, 0);
+}
+
+TEST_F(BoardTest, ARefusedTapShakesToBothSidesOfHome) {
+    resumeWith({{3, "9H"}});
+    const Vec2 home = at("9H");
+    tap(home);
+    float left = 0, right = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        step(1.0f / 120);
+        left = std::min(left, at("9H").x - home.x);
+        right = std::max(right, at("9H").x - home.x);
+        EXPECT_EQ(at("9H").y, home.y);
+    }
+    const float reach = 0.1f * cardSize().width;
+    EXPECT_NEAR(left, -reach, 0.25f * reach);
+    EXPECT_NEAR(right, reach, 0.25f * reach);
+    EXPECT_EQ(at("9H"), home);
+    EXPECT_EQ(card("9H")->getLocalZOrder(), 0);
+    settle();
+    expectTableMatchesModel();
 }
 
 TEST_F(BoardTest, TappingTheFaceDownOrBareTableTogglesTheMenuAndClaimsNothing) {
