@@ -1,4 +1,5 @@
 // The player's hand on the table: picking, dragging, dropping and tapping.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Director.h"
@@ -248,7 +249,14 @@ bool KlondikeBoardLayer::checkCardIsCanAutoMove(Vec2 point, int fromPile) {
     if (!first) return true;
     Vec2 home = first->getCardPosition();
     if (touchState != TOUCH_STATE_TAP) return false;
-    if (!insideCardAt(home, point, false) || fromPile < 0) return true;
+    // A tap that ends off the card does nothing, but a drag that came back
+    // into the tap zone has moved the cards: they must still go home.
+    if (!insideCardAt(home, point, false) || fromPile < 0) {
+        return std::none_of(listDragCardId.begin(), listDragCardId.end(), [this](int id) {
+            const CardSpriteKlondike* card = sprite(id);
+            return card && (card->getPosition() != card->getCardPosition() || card->getScale() != 1.0f);
+        });
+    }
 
     int target = KlondikeManager::getInstance()->checkIsCanAutoMoveKlondike(fromPile, {listDragCardId.front(), true});
     if (target == -1) {

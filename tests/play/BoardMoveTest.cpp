@@ -125,6 +125,24 @@ TEST_F(BoardTest, ARefusedTapShakesToBothSidesOfHome) {
     expectTableMatchesModel();
 }
 
+TEST_F(BoardTest, ADragBackIntoTheTapZoneReleasedOffTheCardStillPutsItBack) {
+    resumeWith({{3, "9H"}, {5, "4C"}});
+    const Vec2 home = at("9H");
+    const float w = cardSize().width;
+    const Vec2 grip = home + Vec2(0.45f * w, 0);
+    harness->touchDown(grip);
+    harness->touchMove(grip + Vec2(0, -2 * w));
+    // Back within a quarter card width of the grip, but off the card.
+    harness->touchMove(home + Vec2(0.55f * w, 0));
+    harness->touchUp(home + Vec2(0.55f * w, 0));
+    settle();
+    EXPECT_EQ(pileText(3), "9H");
+    EXPECT_EQ(at("9H"), home);
+    EXPECT_EQ(card("9H")->getScale(), 1.0f);
+    EXPECT_EQ(card("9H")->getLocalZOrder(), 0);
+    expectTableMatchesModel();
+}
+
 TEST_F(BoardTest, TappingTheFaceDownOrBareTableTogglesTheMenuAndClaimsNothing) {
     resumeWith({{3, "9H* 4C"}});
     int before = settings()->currentMove;
