@@ -88,8 +88,11 @@ void KlondikeBoardLayer::HintActionNew(HintKlondike hint) {
         }
         ghost->setCardPosition(target, false);
         ghost->runCardActionMoveToForHint(0, target, false);
-        runOnBoard(kGhostGlide + kGhostRest, [this] {
-            if (Node* g = getChildByTag(TAG_HINT_GHOST)) removeChild(g, true);
+        // Its own ghost, not any: the removal outlives a cancelled run and
+        // would otherwise take a ghost of the next one.
+        RefPtr<CardSpriteKlondike> own(ghost);
+        runOnBoard(kGhostGlide + kGhostRest, [this, own] {
+            if (own->getParent() == this) removeChild(own.get(), true);
         });
     }
 }

@@ -192,6 +192,21 @@ TEST_F(BoardTest, WithAnEmptyStockTheRecycleSignBlinks) {
     EXPECT_EQ(sign->getOpacity(), 255);
 }
 
+TEST_F(BoardTest, AGhostShownAfterACancelledHintLivesItsFullTime) {
+    resumeWith({{0, "8H"}, {1, "9C"}});
+    scene->DoHintGame();
+    advance(0.3);
+    ASSERT_EQ(children(TAG_HINT_GHOST), 1);
+    tap({pilePoint(4).x, 300});  // bare table: the run is cancelled
+    ASSERT_EQ(children(TAG_HINT_GHOST), 0);
+    scene->DoHintGame();
+    step();
+    advance(0.55);
+    EXPECT_EQ(children(TAG_HINT_GHOST), 1);
+    advance(0.1);
+    EXPECT_EQ(children(TAG_HINT_GHOST), 0);
+}
+
 TEST_F(BoardTest, ATouchCancelsARunningHintAndUndoWaitsForIt) {
     resumeWith({{0, "8H"}, {1, "9C"}, {2, "5D"}, {3, "6S"}, {PILE_WASTE, "AC"}});
     tap(pilePoint(PILE_STOCK));  // something to undo
