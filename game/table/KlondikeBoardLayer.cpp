@@ -190,6 +190,7 @@ void KlondikeBoardLayer::DoDealCard(std::vector<CardList> piles) {
     SoundHelper::getInstance()->playEffect("sounds/dealcard.wav");
     touchInputEnabled = hintEnabled = false;
     dealing = true;
+    stopAllActionsByTag(TAG_DEAL_END_ACTION);
     stackAllCardsOnStock();
     updateLeftHanded(s->isLeftHanded);
 
@@ -231,10 +232,13 @@ void KlondikeBoardLayer::DoDealCard(std::vector<CardList> piles) {
         }
     }
 
-    runOnBoard(static_cast<float>(n + 1) * kDealStep, [this] {
-        dealing = false;
-        touchInputEnabled = hintEnabled = true;
-    });
+    runOnBoard(
+        static_cast<float>(n + 1) * kDealStep,
+        [this] {
+            dealing = false;
+            touchInputEnabled = hintEnabled = true;
+        },
+        TAG_DEAL_END_ACTION);
 }
 
 void KlondikeBoardLayer::DoResumeGame() {

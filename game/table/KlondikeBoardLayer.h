@@ -23,6 +23,11 @@ constexpr int TAG_FOUNDATION_MARKER = 53;
 constexpr int TAG_BACKGROUND = 10000;
 // Action tag of the hint run on the board.
 constexpr int TAG_HINT_ACTION = 1008;
+// Action tags of the deal's closing step and of the automatic completion's
+// steps on the board: a new deal stops both, so that nothing timed for the
+// game before acts on the new one.
+constexpr int TAG_DEAL_END_ACTION = 1009;
+constexpr int TAG_AUTO_COMPLETE_ACTION = 1010;
 
 enum TouchStateKlondike : int32_t {
     TOUCH_STATE_NONE = 0,

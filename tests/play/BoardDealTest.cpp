@@ -79,6 +79,22 @@ TEST_F(BoardTest, ANewDealPlaysTheDealSoundAndAReplayDealsTheSameOrder) {
     EXPECT_EQ(settings()->currentMove, 0);
 }
 
+TEST_F(BoardTest, ADealStartedDuringADealOpensTouchOnlyWhenItsOwnCardsHaveLanded) {
+    start();
+    settle();
+    board->DoDealNewGame();
+    advance(0.3);
+    board->DoDealNewGame();
+    advance(0.5);  // past the end the first deal had planned
+    EXPECT_FALSE(board->touchInputEnabled);
+    EXPECT_FALSE(board->hintEnabled);
+    advance(0.25);
+    EXPECT_TRUE(board->touchInputEnabled);
+    EXPECT_TRUE(board->hintEnabled);
+    settle();
+    expectTableMatchesModel();
+}
+
 TEST_F(BoardTest, AResumedGameShowsRunsWideAndTheWasteFanned) {
     resumeWith({{0, "KS* QH JC TD"}, {7, "AH 2H"}, {PILE_WASTE, "5S 4C 3D 2S 9H"}});
     const float h = cardSize().height;
