@@ -41,10 +41,11 @@ void KlondikeBoardLayer::touchEventAutoCompleteButton(Ref*, Widget::TouchEventTy
     const int n = autoCompleteCardCount;
     float t = 0.4f;
     if (n >= 1) {
-        for (int i = 0; i < n; ++i) runOnBoard(kAutoStep * static_cast<float>(i), [this] { autoCompleteGame(); });
+        for (int i = 0; i < n; ++i)
+            runOnBoard(kAutoStep * static_cast<float>(i), [this] { autoCompleteGame(); }, TAG_AUTO_COMPLETE_ACTION);
         t = kAutoStep * static_cast<float>(n) + 0.2f + 0.2f;
     }
-    runOnBoard(t, [this] { checkGameComplete(); });
+    runOnBoard(t, [this] { checkGameComplete(); }, TAG_AUTO_COMPLETE_ACTION);
     removeAutoCompleteButton();
 }
 

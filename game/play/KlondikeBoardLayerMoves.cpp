@@ -34,8 +34,9 @@ void KlondikeBoardLayer::flyCardTo(CardSpriteKlondike* card, int to, int index, 
 
 void KlondikeBoardLayer::afterTableauSourceMove() {
     touchInputEnabled = false;
+    // A deal started meanwhile gives touch back itself, once its cards land.
     runOnBoard(kFlight, [this] {
-        touchInputEnabled = true;
+        if (!dealing) touchInputEnabled = true;
         checkAutoComplete();
     });
 }

@@ -77,5 +77,7 @@ void KlondikeBoardLayer::DoTurnStock() {
     }
     HelperKlondike::getInstance()->CountMove();
     if (gameScene) gameScene->SetHubLayer();
-    runOnBoard(lastDelay, [this] { touchInputEnabled = true; });
+    runOnBoard(lastDelay, [this] {
+        if (!dealing) touchInputEnabled = true;
+    });
 }

@@ -237,7 +237,9 @@ void KlondikeBoardLayer::putDraggedCardsBack() {
     }
     if (!listDragCardId.empty()) {
         touchInputEnabled = false;
-        runOnBoard(kRefusedTouchBlock, [this] { touchInputEnabled = true; });
+        runOnBoard(kRefusedTouchBlock, [this] {
+            if (!dealing) touchInputEnabled = true;
+        });
     }
     selectedCardId = selectedPile = -1;
     listDragCardId.clear();

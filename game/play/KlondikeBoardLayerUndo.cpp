@@ -145,5 +145,7 @@ void KlondikeBoardLayer::DoUndo() {
 
     helper->CountMoveUndo();
     refreshScore();
-    runOnBoard(kUndoBlock, [this] { touchInputEnabled = true; });
+    runOnBoard(kUndoBlock, [this] {
+        if (!dealing) touchInputEnabled = true;
+    });
 }

@@ -161,6 +161,8 @@ void KlondikeBoardLayer::removeChildrenWithTag(int tag) {
 void KlondikeBoardLayer::resetGameForNewDeal() {
     if (hintRunning()) cancelHint();
     settingsKlondike()->resetSettingForNewDeal();
+    // The moves an automatic finish has still to make belong to the old game.
+    stopAllActionsByTag(TAG_AUTO_COMPLETE_ACTION);
     autoCompleteCardCount = 0;
     if (gameScene) gameScene->SetHubLayer();
 }

@@ -114,7 +114,8 @@ public:
 
 private:
     // True from the start of a deal animation to its final step, which alone
-    // gives touch back (the waste layout the deal runs must not do it early).
+    // gives touch back (the waste layout the deal runs, and the steps timed by
+    // whatever ran before the deal, must not do it early).
     bool dealing = false;
 
     CardSpriteKlondike* sprite(int cardId) const;

@@ -1,5 +1,7 @@
 #include "BoardFixture.h"
 
+#include <functional>
+
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
 
@@ -79,20 +81,46 @@ TEST_F(BoardTest, ANewDealPlaysTheDealSoundAndAReplayDealsTheSameOrder) {
     EXPECT_EQ(settings()->currentMove, 0);
 }
 
-TEST_F(BoardTest, ADealStartedDuringADealOpensTouchOnlyWhenItsOwnCardsHaveLanded) {
-    start();
-    settle();
-    board->DoDealNewGame();
-    advance(0.3);
-    board->DoDealNewGame();
-    advance(0.5);  // past the end the first deal had planned
-    EXPECT_FALSE(board->touchInputEnabled);
-    EXPECT_FALSE(board->hintEnabled);
-    advance(0.25);
-    EXPECT_TRUE(board->touchInputEnabled);
-    EXPECT_TRUE(board->hintEnabled);
-    settle();
-    expectTableMatchesModel();
+// Whatever was timed to give touch back before a deal began must not do it
+// while the deal's cards still fly.
+TEST_F(BoardTest, TouchComesBackOnlyWhenTheDealsOwnCardsHaveLanded) {
+    struct Case {
+        const char* name;
+        std::function<void(BoardTest*)> before;
+    };
+    const Case cases[] = {
+        {"a deal", [](BoardTest* t) { t->board->DoDealNewGame(); }},
+        {"a column move", [](BoardTest* t) { t->drag(t->at("8H"), t->at("9C")); }},
+        {"a refused tap", [](BoardTest* t) { t->tap(t->at("5D")); }},
+        {"an undo", [](BoardTest* t) {
+             t->tap(t->pilePoint(PILE_STOCK));
+             t->settle();
+             t->scene->DoUnDoGame();
+         }},
+        {"a turn of the stock", [](BoardTest* t) {
+             t->model()->listPile[PILE_WASTE] = t->model()->listPile[PILE_STOCK];
+             t->model()->listPile[PILE_STOCK].clear();
+             t->tap(t->pilePoint(PILE_STOCK));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        board = nullptr;
+        resumeWith({{0, "8H"}, {1, "9C"}, {2, "5D"}});
+        c.before(this);
+        step();
+        board->DoDealNewGame();
+        advance(0.5);
+        EXPECT_FALSE(board->touchInputEnabled);
+        EXPECT_FALSE(board->hintEnabled);
+        advance(0.25);
+        EXPECT_TRUE(board->touchInputEnabled);
+        EXPECT_TRUE(board->hintEnabled);
+        settle();
+        expectTableMatchesModel();
+        harness.reset();
+    }
 }
 
 TEST_F(BoardTest, AResumedGameShowsRunsWideAndTheWasteFanned) {

@@ -32,6 +32,31 @@ void seedForWinPattern(int pattern) {
     }
 }
 
+// The desktop's N and R keys reach the deal without the play button's check.
+TEST_F(BoardTest, ADealDuringTheAutomaticFinishStopsItsRemainingMoves) {
+    for (bool replay : {false, true}) {
+        SCOPED_TRACE(replay ? "replay" : "new game");
+        SetUp();
+        board = nullptr;
+        resumeWith(kTenLeft);
+        ASSERT_NE(autoButton(board), nullptr);
+        tap(autoButton(board)->getPosition());
+        advance(0.3);
+        ASSERT_GT(settings()->currentMove, 0);
+        replay ? scene->DoReplayGame() : scene->DoDealNewGame();
+        advance(0.3);
+        EXPECT_FALSE(board->touchInputEnabled);  // the deal's cards still fly
+        advance(2.5);
+        EXPECT_EQ(settings()->currentMove, 0);
+        EXPECT_EQ(settings()->currentScore, 0);
+        EXPECT_EQ(settings()->gameState, GAME_STATE_PLAYING);
+        for (int f = PILE_FOUNDATION_FIRST; f <= PILE_FOUNDATION_LAST; ++f) EXPECT_EQ(pileText(f), "");
+        EXPECT_EQ(model()->numOfCardIsUp, 7);
+        expectTableMatchesModel();
+        harness.reset();
+    }
+}
+
 TEST_F(BoardTest, TheAutoCompleteButtonAppearsOncePulsesAndFinishesTenCardsInTwoSeconds) {
     resumeWith(kTenLeft);
     Button* button = autoButton(board);
