@@ -104,13 +104,16 @@ void KlondikeBoardLayer::DoUndo() {
             Vec2 stockAt = uiManagerKlondike()->pilePositions[PILE_STOCK];
             int i = model->getInDexCardDataInCollum(PILE_WASTE, id);
             if ((mode == GAME_MODE_DRAW_ONE || mode == GAME_MODE_DRAW_THREE) && i >= 0) {
-                // The waste cards 0..i are the ones that draw took out of the stock.
+                // The waste cards 0..i are the ones that draw took out of the
+                // stock; they go back on top of it in this order, each at the
+                // z-order of its place there, so that the stock's top shows.
+                const int stockSize = static_cast<int>(pile(PILE_STOCK).size());
                 std::vector<CardSpriteKlondike*> drawn = spritesOf(PILE_WASTE, 0);
                 for (size_t j = 0; j <= static_cast<size_t>(i) && j < drawn.size(); ++j) {
                     CardSpriteKlondike* card = drawn[j];
                     if (!card) continue;
                     card->setCardPosition(stockAt, false);
-                    card->setCardZOrder(i, false);
+                    card->setCardZOrder(stockSize + static_cast<int>(j), false);
                     card->runCardActionMoveTo(0, stockAt, false, false);
                     turnDown(card);
                 }

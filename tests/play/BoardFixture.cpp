@@ -109,6 +109,8 @@ void BoardTest::expectTableMatchesModel() const {
             } else {
                 expected = board->getPositionOfCardByIndexInTableau(p, static_cast<int>(k));
                 EXPECT_TRUE(s->isVisible()) << "card " << c.cardId;
+                // Stacked cards lie in pile order: the top one shows.
+                EXPECT_EQ(s->getLocalZOrder(), static_cast<int>(k)) << "card " << c.cardId << " pile " << p;
             }
             EXPECT_NEAR(s->getCardPosition().x, expected.x, 0.01) << "card " << c.cardId << " pile " << p;
             EXPECT_NEAR(s->getCardPosition().y, expected.y, 0.01) << "card " << c.cardId << " pile " << p;
