@@ -1,6 +1,7 @@
 // Drawing from the stock, turning the waste back, and the waste fan.
 #include <algorithm>
 
+#include "engine/core/Action.h"
 #include "game/persistence/SettingsKlondike.h"
 #include "game/rules/HelperKlondike.h"
 #include "game/screens/KlondikeGameScene.h"
@@ -73,7 +74,12 @@ void KlondikeBoardLayer::DoTurnStock() {
         card->runCardActionMoveTo(d, stockAt, false, false);
         card->flipActionIsDown(d);
         card->isFaceUp = false;
-        card->setVisible(true);
+        // The cards that lay hidden under the third slot show as they leave:
+        // shown at once, the newest of them would cover the third card there.
+        if (d > 0 && !card->isVisible())
+            card->runAction(Sequence::create({DelayTime::create(d), Show::create()}));
+        else
+            card->setVisible(true);
     }
     HelperKlondike::getInstance()->CountMove();
     if (gameScene) gameScene->SetHubLayer();

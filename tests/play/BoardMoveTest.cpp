@@ -205,6 +205,28 @@ TEST_F(BoardTest, AReleaseOffTheStockDrawsNothing) {
     EXPECT_EQ(model()->listPile[PILE_WASTE].size(), 1u);
 }
 
+TEST_F(BoardTest, WhileTheWasteTurnsBackTheThirdSlotShowsOneCardAtATime) {
+    resumeWith({{PILE_WASTE, "5S 4C 3D 2S 9H"}, {7, "AS AH"}});
+    CardList rest = model()->listPile[PILE_STOCK];
+    model()->listPile[PILE_STOCK].clear();
+    for (const auto& c : rest) model()->listPile[8 + c.cardId % 3].push_back({c.cardId, true});
+    board->DoResumeGame();
+    settle();
+    const Vec2 slot2 = ui()->wasteFanPositions[2];
+    harness->touchDown(pilePoint(PILE_STOCK));
+    for (int frame = 0; frame < 40; ++frame) {
+        std::vector<std::string> shown;
+        for (const char* t : {"5S", "4C", "3D", "2S", "9H"})
+            if (card(t)->isVisible() && at(t) == slot2) shown.push_back(t);
+        // The deeper cards wait hidden under the third until they leave.
+        EXPECT_LE(shown.size(), 1u) << "frame " << frame;
+        step(0.01f);
+    }
+    harness->touchUp(pilePoint(PILE_STOCK));
+    settle();
+    expectTableMatchesModel();
+}
+
 TEST_F(BoardTest, TurningTheStockStaggersTheCardsOverATenthOfASecondEach) {
     resumeWith({{PILE_WASTE, "5S 4C 3D 2S 9H"}, {PILE_STOCK, ""}, {7, "AS AH"}});
     // resumeWith put every card not named into the stock: move them to foundations.
