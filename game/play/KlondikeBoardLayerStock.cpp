@@ -27,6 +27,17 @@ void KlondikeBoardLayer::DoMoveCardFromStockToWaste(int cardId) {
     if (mode == GAME_MODE_DRAW_ONE || mode == GAME_MODE_DRAW_THREE) DrawInWaste();
 }
 
+// A card drawn while the turn of the waste still flips it face down: the rest
+// of that flip would show its back for most of its flight to the fan.
+static void stopFlipToTheBack(CardSpriteKlondike* card) {
+    if (card->getNumberOfRunningActionsByTag(CARD_ACTION_FLIP_DOWN) == 0 &&
+        card->getNumberOfRunningActionsByTag(CARD_ACTION_FLIP_DOWN2) == 0)
+        return;
+    card->stopAllActionsByTag(CARD_ACTION_FLIP_DOWN);
+    card->stopAllActionsByTag(CARD_ACTION_FLIP_DOWN2);
+    card->setScale(1.0f);
+}
+
 void KlondikeBoardLayer::DrawInWaste() {
     const auto& slots = uiManagerKlondike()->wasteFanPositions;
     const CardList& waste = pile(PILE_WASTE);
@@ -37,6 +48,7 @@ void KlondikeBoardLayer::DrawInWaste() {
         card->setVisible(true);
         card->setCardZOrder(static_cast<int>(n - k), false);
         card->isFaceUp = true;
+        stopFlipToTheBack(card);
         card->DoUp();
         card->setCardPosition(slots[k], false);
         card->runCardActionMoveTo(0, slots[k], true, true);

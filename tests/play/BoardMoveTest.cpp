@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "game/table/FaceDownCardSpriteKlondike.h"
+#include "game/table/FaceUpCardSpriteKlondike.h"
+
 using namespace engine;
 
 namespace play_test {
@@ -223,6 +226,27 @@ TEST_F(BoardTest, WhileTheWasteTurnsBackTheThirdSlotShowsOneCardAtATime) {
         step(0.01f);
     }
     harness->touchUp(pilePoint(PILE_STOCK));
+    settle();
+    expectTableMatchesModel();
+}
+
+TEST_F(BoardTest, ADrawAsSoonAsTouchReturnsAfterATurnFliesFaceUp) {
+    resumeWith({{PILE_WASTE, "5S 4C 3D 2S 9H"}, {7, "AS AH"}});
+    CardList rest = model()->listPile[PILE_STOCK];
+    model()->listPile[PILE_STOCK].clear();
+    for (const auto& c : rest) model()->listPile[8 + c.cardId % 3].push_back({c.cardId, true});
+    board->DoResumeGame();
+    settle();
+    tap(pilePoint(PILE_STOCK));
+    while (!board->touchInputEnabled) step(0.01f);
+    tap(pilePoint(PILE_STOCK));
+    ASSERT_EQ(pileText(PILE_WASTE), "9H");
+    for (int frame = 0; frame < 25; ++frame) {
+        step(0.01f);
+        EXPECT_TRUE(card("9H")->faceUpCard->isVisible()) << "frame " << frame;
+        EXPECT_FALSE(card("9H")->faceDownCard->isVisible()) << "frame " << frame;
+        EXPECT_EQ(card("9H")->getScaleX(), 1.0f) << "frame " << frame;
+    }
     settle();
     expectTableMatchesModel();
 }
