@@ -64,7 +64,7 @@ void slide(Node* node, Vec2 to, int tag, bool stopEverything) {
     node->runAction(move);
 }
 
-// The rectangle of a popup's background centred on the popup, bounds included.
+// The rectangle of a popup's (or the bar's) background centred on it, bounds included.
 bool insidePopup(Node* popup, Sprite* background, Vec2 p) {
     Size s = background->getContentSize();
     Vec2 c = popup->getPosition();
@@ -466,17 +466,21 @@ bool MenuKlondike::onTouchBegan(Touch* touch, Event*) {
     Vec2 p = touch->getLocation();
     // A false answer lets the touch go on to the board: a touch outside an open
     // popup both closes it and acts on the table.
+    // The bar's own background, between its buttons, is not bare table: the
+    // board would take it as such and hide the bar under the finger. A hidden
+    // bar lies below the screen, where no touch reaches.
+    const bool onBar = menuBar && menuBarBackground && insidePopup(menuBar, menuBarBackground, p);
     if (popupPlay && popupPlay->isVisible()) {
         if (insidePopup(popupPlay, popupPlayBackground, p)) return true;
         inActivePopupPlay();
-        return false;
+        return onBar;
     }
     if (popupOption && popupOption->isVisible()) {
         if (insidePopup(popupOption, popupOptionBackground, p)) return true;
         inActivePopupOption();
-        return false;
+        return onBar;
     }
-    return false;
+    return onBar;
 }
 
 void MenuKlondike::onTouchEnded(Touch*, Event*) {}

@@ -134,6 +134,37 @@ TEST_F(MenuTest, UpdateMenuSlidesTheBarOutAndIn) {
     EXPECT_EQ(menu->menuBar->getPosition(), barShown());
 }
 
+TEST_F(MenuTest, ATapOnTheBarBetweenItsButtonsKeepsTheBar) {
+    start();
+    closeParkedPopups();
+    ASSERT_EQ(menu->menuBar->getPosition(), barShown());
+    const auto edge = [](Widget* b, float side) {
+        const Size s = b->getContentSize();
+        return b->convertToWorldSpace({s.width * side, s.height / 2});
+    };
+    const Vec2 between = (edge(menu->btnPlay, 1) + edge(menu->btnHint, 0)) / 2;
+    ASSERT_LT(edge(menu->btnPlay, 1).x, between.x);
+    harness->tap(between);
+    advance(0.3);
+    EXPECT_TRUE(menu->isMenuShown);
+    EXPECT_EQ(menu->menuBar->getPosition(), barShown());
+    // With the play popup open the same tap closes it, and the bar stays.
+    tapWidget(menu->btnPlay);
+    advance(0.3);
+    harness->tap(between);
+    advance(0.3);
+    EXPECT_FALSE(menu->isPopupPlayOpen);
+    EXPECT_EQ(settings()->gameState, GAME_STATE_PLAYING);
+    EXPECT_EQ(menu->menuBar->getPosition(), barShown());
+    // Hidden, the bar claims nothing: the board's toggle brings it back.
+    menu->updateMenu();
+    advance(0.3);
+    harness->tap(between);
+    advance(0.3);
+    EXPECT_TRUE(menu->isMenuShown);
+    EXPECT_EQ(menu->menuBar->getPosition(), barShown());
+}
+
 TEST_F(MenuTest, ParkedPopupsCloseOnTheFirstTouchesWhichStillReachTheBoard) {
     start();
     ASSERT_TRUE(menu->popupPlay->isVisible());
