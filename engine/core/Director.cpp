@@ -1,5 +1,7 @@
 #include "engine/core/Director.h"
 
+#include <utility>
+
 #include "engine/core/RenderBackend.h"
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
@@ -66,8 +68,25 @@ void Director::finishTransition(TransitionFade* t) {
     if (in && !in->isRunning()) in->onEnter();
 }
 
+void Director::runOnMainLoop(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_queued.push_back(std::move(fn));
+}
+
+// Taken out under the lock and run outside it: what runs may queue more, for
+// the next frame.
+void Director::runQueued() {
+    std::vector<std::function<void()>> due;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        due.swap(m_queued);
+    }
+    for (auto& fn : due) fn();
+}
+
 void Director::step(float dt) {
     if (!m_animating) return;
+    runQueued();
     applyNextScene();
     m_scheduler.update(dt);
     m_actions.update(dt);
@@ -96,6 +115,10 @@ void Director::reset() {
     m_actions.clear();
     m_scheduler.clear();
     m_events.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_queued.clear();
+    }
     AutoreleasePool::drain();
     m_endRequested = false;
     m_animating = true;

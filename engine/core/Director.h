@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
 
 #include "engine/core/ActionManager.h"
 #include "engine/core/EventDispatcher.h"
@@ -44,6 +47,11 @@ public:
     void startAnimation() { m_animating = true; }
     bool isAnimating() const { return m_animating; }
 
+    // Runs fn on the main loop, first thing in the next frame that runs. The
+    // one call that any thread may make: a platform may deliver its answers on
+    // a thread of its own, and the engine is for the main thread only.
+    void runOnMainLoop(std::function<void()> fn);
+
     // One frame of dt seconds. Does nothing while the animation is stopped.
     void step(float dt);
     // Whether step() ends with the draw walk (it does unless turned off). A
@@ -68,6 +76,7 @@ public:
 private:
     Director() = default;
     void applyNextScene();
+    void runQueued();
 
     RefPtr<View> m_view;
     RefPtr<Scene> m_running;
@@ -82,6 +91,8 @@ private:
     bool m_drawInStep = true;
     uint64_t m_frames = 0;
     double m_time = 0;
+    std::mutex m_queueMutex;
+    std::vector<std::function<void()>> m_queued;
 };
 
 }  // namespace engine

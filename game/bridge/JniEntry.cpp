@@ -4,6 +4,7 @@
 
 #include <jni.h>
 
+#include "engine/core/Director.h"
 #include "engine/core/JavaBridge.h"
 #include "game/bridge/MyExtDialog.h"
 
@@ -13,10 +14,13 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
 }
 
 // A static native method of org.quillmoor.desk.AppActivity; its class argument
-// is not needed.
+// is not needed. The activity answers on a thread of its choosing (on Android
+// its UI thread), while the handlers flush the store and end the director,
+// which belong to the game's thread: the answer waits there for the next frame.
 extern "C" JNIEXPORT void JNICALL Java_org_quillmoor_desk_AppActivity_onMessageBoxResult(JNIEnv* /*env*/,
                                                                                          jclass /*cls*/, jint result) {
-    MyExt::onMessageBoxResult(static_cast<int>(result));
+    const int answer = static_cast<int>(result);
+    engine::Director::getInstance()->runOnMainLoop([answer] { MyExt::onMessageBoxResult(answer); });
 }
 
 #endif  // QD_HAVE_JNI

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "engine/backend/headless/Harness.h"
@@ -105,6 +106,33 @@ TEST(Director, ScheduledUpdatesRunEveryFrameUntilCleanup) {
     c->cleanup();
     harness.step(0.25f);
     EXPECT_FLOAT_EQ(c->total, 1.0f);
+}
+
+TEST(Director, WorkQueuedFromAnotherThreadRunsOnTheMainLoopInOrder) {
+    headless::Harness harness;
+    Director* d = Director::getInstance();
+    const std::thread::id main = std::this_thread::get_id();
+    std::vector<int> ran;
+    bool allOnMain = true;
+    std::thread other([&] {
+        for (int i = 0; i < 3; ++i)
+            d->runOnMainLoop([&, i] {
+                ran.push_back(i);
+                allOnMain = allOnMain && std::this_thread::get_id() == main;
+            });
+    });
+    other.join();
+    EXPECT_TRUE(ran.empty());
+    // Held while the loop stands still, as in the background.
+    d->stopAnimation();
+    harness.step(0.1f);
+    EXPECT_TRUE(ran.empty());
+    d->startAnimation();
+    harness.step(0.1f);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(allOnMain);
+    harness.step(0.1f);
+    EXPECT_EQ(ran.size(), 3u);
 }
 
 TEST(SharedRandom, SeededRunsRepeatAndStayInRange) {

@@ -59,6 +59,11 @@ JNIEXPORT void JNICALL Java_org_quillmoor_desk_probe_Native_tearDown(JNIEnv*, jc
     freshSingletons();
 }
 
+// One frame of the game's loop, on the thread that calls it.
+JNIEXPORT void JNICALL Java_org_quillmoor_desk_probe_Native_step(JNIEnv*, jclass) {
+    if (g_harness) g_harness->step();
+}
+
 JNIEXPORT jboolean JNICALL Java_org_quillmoor_desk_probe_Native_openQuitPrompt(JNIEnv*, jclass) {
     KlondikeGameScene* scene = KlondikeGameScene::create();
     if (!scene) return JNI_FALSE;

@@ -40,6 +40,7 @@ public final class JvmBridgeTest {
             secondPromptReplacesTheFirstHandler();
             anAnswerWithNothingPendingIsIgnored();
             adsReachTheActivity();
+            anAnswerFromAnotherThreadWaitsForTheGamesLoop();
         } else {
             missingMethodsAreIgnored();
         }
@@ -50,9 +51,15 @@ public final class JvmBridgeTest {
 
     private static void fresh() {
         Native.tearDown();
-        AppActivity.onMessageBoxResult(0);  // nothing may stay pending from the last check
         Native.setUp(resourceRoot);
+        answer(0);  // nothing may stay pending from the last check
         clearRecord();
+    }
+
+    /** The user's answer, then the frame of the game's loop that delivers it. */
+    private static void answer(int result) {
+        AppActivity.onMessageBoxResult(result);
+        Native.step();
     }
 
     private static void check(String what, boolean ok) {
@@ -73,7 +80,7 @@ public final class JvmBridgeTest {
               dialogs.size() == 1 && Arrays.equals(dialogs.get(0), QUIT));
         check("settings flushed before the prompt", Native.storedBool("KEYISGAMESAVEOKKLONDIKE") == 1);
         check("a handler waits", Native.hasPendingAnswer());
-        AppActivity.onMessageBoxResult(1);
+        answer(1);
         check("OK ends the director", Native.isEndRequested());
         check("the handler is used up", !Native.hasPendingAnswer());
     }
@@ -81,7 +88,7 @@ public final class JvmBridgeTest {
     private static void cancelLeavesTheGameRunning() {
         fresh();
         Native.openQuitPrompt();
-        AppActivity.onMessageBoxResult(0);
+        answer(0);
         check("Cancel keeps the game", !Native.isEndRequested());
         check("Cancel also uses the handler up", !Native.hasPendingAnswer());
     }
@@ -92,7 +99,7 @@ public final class JvmBridgeTest {
         List<String[]> dialogs = recordedDialogs();
         check("the rate prompt's texts", dialogs.size() == 1 && Arrays.equals(dialogs.get(0), RATE));
         check("not rated before the answer", Native.storedBool("KEYISUSERRATEDGAME") != 1);
-        AppActivity.onMessageBoxResult(1);
+        answer(1);
         check("rated, on disk at once", Native.storedBool("KEYISUSERRATEDGAME") == 1);
         check("the store page opened", Native.openedUrls().equals(STORE_PAGE + "\n"));
         Native.openWinScreen(50);
@@ -104,19 +111,19 @@ public final class JvmBridgeTest {
         Native.openWinScreen(25);  // rate handler
         Native.openQuitPrompt();   // replaces it: the rate handler is deleted unheard
         check("both dialogs requested", recordedDialogs().size() == 2);
-        AppActivity.onMessageBoxResult(1);
+        answer(1);
         check("the first answer goes to the quit handler", Native.isEndRequested());
         check("the replaced rate handler never heard it", Native.storedBool("KEYISUSERRATEDGAME") != 1);
         check("and no store page", Native.openedUrls().isEmpty());
         check("nothing pending after one answer", !Native.hasPendingAnswer());
-        AppActivity.onMessageBoxResult(1);
+        answer(1);
         check("the second answer finds none", Native.storedBool("KEYISUSERRATEDGAME") != 1);
     }
 
     private static void anAnswerWithNothingPendingIsIgnored() {
         fresh();
-        AppActivity.onMessageBoxResult(1);
-        AppActivity.onMessageBoxResult(0);
+        answer(1);
+        answer(0);
         check("no handler, no effect", !Native.isEndRequested() && Native.openedUrls().isEmpty());
     }
 
@@ -127,6 +134,30 @@ public final class JvmBridgeTest {
         check("each request calls showAdmob", recordedAds() == 2);
     }
 
+    // On a phone the activity answers on its UI thread; the handlers flush the
+    // store and end the director, which only the game's thread may touch.
+    private static void anAnswerFromAnotherThreadWaitsForTheGamesLoop() throws InterruptedException {
+        fresh();
+        Native.openQuitPrompt();
+        Thread ui = new Thread(() -> AppActivity.onMessageBoxResult(1), "ui");
+        ui.start();
+        ui.join();
+        check("not handled on the answering thread", !Native.isEndRequested() && Native.hasPendingAnswer());
+        Native.step();
+        check("handled in the game's next frame", Native.isEndRequested());
+        check("and used up there", !Native.hasPendingAnswer());
+
+        fresh();
+        Native.openWinScreen(25);
+        ui = new Thread(() -> AppActivity.onMessageBoxResult(1), "ui");
+        ui.start();
+        ui.join();
+        check("the rate answer waits too", Native.storedBool("KEYISUSERRATEDGAME") != 1);
+        Native.step();
+        check("and is flushed by the game's loop", Native.storedBool("KEYISUSERRATEDGAME") == 1);
+        check("which opens the store page", Native.openedUrls().equals(STORE_PAGE + "\n"));
+    }
+
     private static void missingMethodsAreIgnored() {
         fresh();
         check("the quit flow runs without showAlertDialog", Native.openQuitPrompt());
@@ -134,7 +165,7 @@ public final class JvmBridgeTest {
         Native.requestAd();  // no showAdmob either: nothing happens
         check("the game goes on", !Native.isEndRequested());
         // A late answer still reaches the pending handler.
-        AppActivity.onMessageBoxResult(1);
+        answer(1);
         check("the pending handler takes an answer", Native.isEndRequested());
     }
 

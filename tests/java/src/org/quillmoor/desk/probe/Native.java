@@ -9,6 +9,9 @@ final class Native {
 
     static native void tearDown();
 
+    /** One frame of the game's loop, which delivers the answers given since the last one. */
+    static native void step();
+
     /** The game screen's back-key flow: save, flush, quit prompt. */
     static native boolean openQuitPrompt();
 
