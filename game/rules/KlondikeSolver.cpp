@@ -879,7 +879,7 @@ private:
     // What a move leaves that only a next move can put to use; a win that
     // makes the move at all can make it right before that use, so the search
     // only makes it together with one.
-    enum class Need : uint8_t { Nothing, UseExposedCard, KingToEmptyColumn, CardOntoMovedCard, UseFoundationCard };
+    enum class Need : uint8_t { Nothing, UseExposedCard, KingToEmptyColumn, CardOntoMovedCard };
 
     Need needOf(const Position& before, const Position& after, Move move) const {
         switch (move.kind) {
@@ -900,17 +900,11 @@ private:
                 // a card only leaves them early to hold another.
                 return deal_.gameMode == GAME_MODE_DRAW_ONE ? Need::CardOntoMovedCard : Need::Nothing;
             case Kind::ColumnToFoundation:
-            case Kind::TalonToFoundation: {
-                // Taking a stock or waste card in draw three changes what the
-                // later passes show, which is a use of its own.
-                if (move.kind == Kind::TalonToFoundation && deal_.gameMode == GAME_MODE_DRAW_THREE) return Need::Nothing;
-                // The card up let others follow on their own.
-                if (foundationCount(after) > foundationCount(before) + 1) return Need::Nothing;
-                if (move.kind == Kind::TalonToFoundation) return Need::UseFoundationCard;
-                const Column& source = before.columns[move.from];
-                if (source.up > 1) return Need::UseFoundationCard;
-                return source.down > 0 ? Need::Nothing : Need::KingToEmptyColumn;
-            }
+            case Kind::TalonToFoundation:
+                // A card on its foundation is a use in itself: a later card of
+                // its suit may need it there, however far off, so the move
+                // cannot wait for a use of what it left.
+                return Need::Nothing;
         }
         return Need::Nothing;
     }
@@ -1048,25 +1042,6 @@ private:
                 }
                 if (empty < 0) return;
                 for (int suit = 0; suit < kSuits; ++suit) addMoveOf(mid, cardOf(kKing, suit), empty, settled, out);
-                return;
-            }
-            case Need::UseFoundationCard: {
-                // The next card of the suit follows it up; or, for a column
-                // card, the card it lay on goes up or takes its twin.
-                if (rankOf(movedCard) < kKing) {
-                    const int next = movedCard + 4;
-                    for (int c = 0; c < kColumns; ++c) {
-                        if (mid.columns[c].up > 0 && mid.columns[c].top() == next)
-                            out.push_back({Kind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 0});
-                    }
-                    if (const int i = talonIndexInReach(mid, next); i >= 0)
-                        out.push_back({Kind::TalonToFoundation, static_cast<uint8_t>(i), 0, 0});
-                }
-                if (first.kind == Kind::ColumnToFoundation) {
-                    if (fitsOnFoundation(mid, mid.columns[first.from].top()))
-                        out.push_back({Kind::ColumnToFoundation, first.from, 0, 0});
-                    addMoveOf(mid, movedCard ^ 1, first.from, settled, out);
-                }
                 return;
             }
             case Need::CardOntoMovedCard: {

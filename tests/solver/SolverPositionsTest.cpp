@@ -184,6 +184,21 @@ TEST_F(SolverPositionsTest, BudgetsLeaveTheAnswerOpen) {
     }
 }
 
+// Draw-three deals once called lost: the search made a move up only together
+// with a use of what it left, but a card on its foundation may be needed
+// there by a later card of its suit (seed 7871 was called lost after four
+// positions).
+TEST_F(SolverPositionsTest, DealsOnceCalledLostAreWon) {
+    settings().gameMode = GAME_MODE_DRAW_THREE;
+    for (const unsigned seed : {3372u, 5231u, 5827u, 7871u, 9323u, 15157u, 18711u}) {
+        SCOPED_TRACE(seed);
+        model.DoDealCard(seededDeck(seed));
+        const SolverAnswer answer = KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_THREE, {5'000'000, 600.0});
+        ASSERT_EQ(answer.result, SolveResult::Winnable);
+        expectLineWins(model, answer.line);
+    }
+}
+
 // Deal 310 is lost in draw three; the draw-three search alone needs over
 // 3.5 million positions to show it, the same deal in draw one about 240,000.
 TEST_F(SolverPositionsTest, DrawOneTurnsProveHardDrawThreeDealsLost) {
