@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <queue>
 #include <cstddef>
@@ -47,6 +48,8 @@ struct Deal {
     // turned (or lay on the bare column in the table read), -1 for a column
     // read empty: only a King moved in can stand there since.
     std::array<int8_t, kColumns> firstBase{};
+    std::array<uint32_t, kColumns> columnStates{};  // the radix of each column in the key
+
 };
 
 struct Column {
@@ -54,9 +57,6 @@ struct Column {
     uint8_t down = 0;
     uint8_t up = 0;
     std::array<uint8_t, kMaxRun> cards{};  // the face-up run, bottom first
-    // Bit j: the suit bit of cards[j] (valid below `up`); a run's colours
-    // alternate, so this and its bottom card spell the whole run.
-    uint16_t suitBits = 0;
 
     int top() const { return cards[up - 1]; }
 };
@@ -124,8 +124,6 @@ void turnUpHidden(Column& column, const Deal& deal) {
 }
 
 void push(Column& column, int card) {
-    const uint16_t bit = static_cast<uint16_t>(1u << column.up);
-    column.suitBits = static_cast<uint16_t>((column.suitBits & ~bit) | ((card & 1) ? bit : 0u));
     column.cards[column.up++] = static_cast<uint8_t>(card);
 }
 
@@ -167,6 +165,73 @@ void apply(Position& p, const Deal& deal, Move move) {
             break;
         }
     }
+}
+
+// What undo needs of a move played: the search plays its moves on one table
+// and takes them back, rather than copying a table for every child.
+struct Played {
+    Move move;
+    uint8_t count = 0;       // cards the run move took
+    uint8_t shiftCount = 0;  // cards the shift took
+    uint8_t card = 0;        // the card that went up or came down
+    uint8_t wasteEnd = 0;    // before the move
+    bool turned = false;     // a hidden card was turned
+};
+
+Played play(Position& p, const Deal& deal, Move move) {
+    Played done{move};
+    done.wasteEnd = p.wasteEnd;
+    if (move.shiftFrom >= 0) done.shiftCount = static_cast<uint8_t>(p.columns[move.shiftFrom].up - move.shiftIndex);
+    if (move.kind == Kind::ColumnToColumn) done.count = static_cast<uint8_t>(p.columns[move.from].up - move.index);
+    if (move.kind == Kind::ColumnToFoundation) {
+        const Column& source = p.columns[move.from];
+        done.card = move.shiftFrom >= 0 ? source.cards[move.shiftIndex - 1] : source.cards[source.up - 1];
+    }
+    const int downBefore = move.kind == Kind::ColumnToColumn || move.kind == Kind::ColumnToFoundation
+                               ? p.columns[move.from].down
+                               : 0;
+    apply(p, deal, move);
+    if (move.kind == Kind::ColumnToColumn || move.kind == Kind::ColumnToFoundation)
+        done.turned = p.columns[move.from].down != downBefore;
+    return done;
+}
+
+void takeBackRun(Position& p, int from, int count, int to) {
+    Column& onto = p.columns[to];
+    for (int j = onto.up - count; j < onto.up; ++j) push(p.columns[from], onto.cards[j]);
+    onto.up = static_cast<uint8_t>(onto.up - count);
+}
+
+void takeBack(Position& p, const Deal& deal, const Played& done) {
+    const Move move = done.move;
+    if (done.turned) {
+        Column& source = p.columns[move.from];
+        source.up = 0;
+        ++source.down;
+    }
+    switch (move.kind) {
+        case Kind::ColumnToColumn:
+            takeBackRun(p, move.from, done.count, move.to);
+            break;
+        case Kind::ColumnToFoundation:
+            --p.foundation[suitOf(done.card)];
+            push(p.columns[move.from], done.card);
+            break;
+        case Kind::TalonToColumn:
+        case Kind::TalonToFoundation:
+            if (move.kind == Kind::TalonToColumn)
+                --p.columns[move.to].up;
+            else
+                --p.foundation[suitOf(deal.talon[move.from])];
+            p.talonLeft |= 1u << move.from;
+            p.wasteEnd = done.wasteEnd;
+            break;
+        case Kind::FoundationToColumn:
+            --p.columns[move.to].up;
+            ++p.foundation[move.from];
+            break;
+    }
+    if (move.shiftFrom >= 0) takeBackRun(p, move.shiftFrom, done.shiftCount, move.shiftTo);
 }
 
 std::array<int, 2> otherColourSuits(int suit) {
@@ -268,33 +333,40 @@ std::optional<Move> columnCardUp(const Position& p, const Places& at, int suit) 
 }
 
 // The cards that may go up at once are judged on the same view as the moves:
-// every table sharing a key must reach the same child.
-template <typename Record>
-void playSafeCardsUp(Position& p, const Deal& deal, Record&& record) {
-    for (bool moved = true; moved;) {
-        moved = false;
+// every table sharing a key must reach the same child. `play` plays each one
+// on `p`.
+template <typename Play>
+void playSafeCardsUp(Position& p, const Deal& deal, Play&& play) {
+    for (;;) {
         const std::array<int, kSuits> settled = settledFoundation(p);
-        const Places at(p);
-        for (int suit = 0; suit < kSuits && !moved; ++suit) {
-            if (p.foundation[suit] >= kRanks || !mayGoUpAtOnce(cardOf(p.foundation[suit], suit), settled)) continue;
-            if (const std::optional<Move> move = columnCardUp(p, at, suit)) {
-                record(*move);
-                apply(p, deal, *move);
-                moved = true;
+        uint64_t tops = 0;
+        for (const Column& column : p.columns) {
+            if (column.up > 0) tops |= 1ull << column.top();
+        }
+        std::optional<Move> found;
+        for (int suit = 0; suit < kSuits && !found; ++suit) {
+            if (p.foundation[suit] >= kRanks) continue;
+            const int card = cardOf(p.foundation[suit], suit);
+            // Only a top, or a card whose twin is a top, can be exposed.
+            if (((tops >> card | tops >> (card ^ 1)) & 1) == 0 || !mayGoUpAtOnce(card, settled)) continue;
+            found = columnCardUp(p, Places(p), suit);
+        }
+        if (!found && deal.gameMode == GAME_MODE_DRAW_ONE) {
+            for (uint32_t left = p.talonLeft; left && !found; left &= left - 1) {
+                const int i = std::countr_zero(left);
+                const int card = deal.talon[i];
+                if (fitsOnFoundation(p, card) && mayGoUpAtOnce(card, settled))
+                    found = Move{Kind::TalonToFoundation, static_cast<uint8_t>(i), 0, 0};
             }
         }
-        if (moved || deal.gameMode != GAME_MODE_DRAW_ONE) continue;
-        for (uint32_t left = p.talonLeft; left && !moved; left &= left - 1) {
-            const int i = std::countr_zero(left);
-            const int card = deal.talon[i];
-            if (fitsOnFoundation(p, card) && mayGoUpAtOnce(card, settled)) {
-                const Move move{Kind::TalonToFoundation, static_cast<uint8_t>(i), 0, 0};
-                record(move);
-                apply(p, deal, move);
-                moved = true;
-            }
-        }
+        if (!found) return;
+        play(*found);
     }
+}
+
+// The same, for a table nobody takes back.
+void playSafeCardsUp(Position& p, const Deal& deal) {
+    playSafeCardsUp(p, deal, [&](Move move) { apply(p, deal, move); });
 }
 
 // The talon cards that draws and turns can bring to the waste's top before
@@ -348,26 +420,30 @@ uint64_t mix(uint64_t x) {
 // empty one; in draw one every talon card is always within reach, so the
 // waste's length does not matter at all.
 //
-// Tables alike but for the waste's length share a slot when the lengths are
-// alike modulo three: see VisitedSet.
+// It packs into 64 bits: each column's state is one of its hidden count in
+// the table read plus two values (the hidden count, or none hidden with or
+// without the first card there), mixed-radix, then the foundations, a bit
+// per talon card left and the waste's length in the low five bits. Tables
+// alike but for the waste's length share a slot when the lengths are alike
+// modulo three: see VisitedSet.
 struct Key {
     static constexpr uint64_t kWasteBits = 31;
-    uint64_t a = 0;  // the columns, and a top bit so that 0 marks a free slot
-    // Stock and waste left, the foundations, the waste's length modulo
-    // three, and in the low bits the length itself.
-    uint64_t b = 0;
+    static constexpr uint64_t kNone = ~0ull;  // marks a free slot; the key never fills all 64 bits
+    uint64_t bits = kNone;
 
-    uint64_t hash() const { return mix(a ^ mix(b & ~kWasteBits)); }
-    bool isAlike(const Key& other) const { return a == other.a && ((b ^ other.b) & ~kWasteBits) == 0; }
-    uint32_t wasteLength() const { return static_cast<uint32_t>(b & kWasteBits); }
-    Key withWasteLength(uint32_t length) const {
-        return {a, (b & ~(kWasteBits | 3u << 5)) | (length % kDrawThreeCount) << 5 | length};
+    // Tables alike but for the waste hash alike, so that the look-ups for
+    // each waste length of a table fall in the same cache line.
+    uint64_t hash() const { return mix(bits >> 5); }
+    bool isAlike(Key other) const {
+        return (bits ^ other.bits) >> 5 == 0 && wasteLength() % kDrawThreeCount == other.wasteLength() % kDrawThreeCount;
     }
+    uint32_t wasteLength() const { return static_cast<uint32_t>(bits & kWasteBits); }
+    Key withWasteLength(uint32_t length) const { return {(bits & ~kWasteBits) | length}; }
 };
 
-uint64_t columnKey(const Column& column, int firstBase) {
-    if (column.down > 0) return column.down;
-    return column.up > 0 && column.cards[0] == firstBase ? 1u << 6 : 0u;
+uint64_t columnState(const Column& column, int firstBase) {
+    if (column.down > 0) return column.down + 1u;
+    return column.up > 0 && column.cards[0] == firstBase ? 1u : 0u;
 }
 
 uint32_t wasteLengthOf(const Position& p, int gameMode) {
@@ -378,12 +454,20 @@ uint32_t wasteLengthOf(const Position& p, int gameMode) {
 }
 
 Key keyOf(const Position& p, const Deal& deal) {
-    uint64_t a = 1ull << 63;
-    for (int c = 0; c < kColumns; ++c) a |= columnKey(p.columns[c], deal.firstBase[c]) << (7 * c);
-    uint64_t b = static_cast<uint64_t>(p.talonLeft) << 23;
-    for (int suit = 0; suit < kSuits; ++suit) b |= static_cast<uint64_t>(p.foundation[suit]) << (7 + 4 * suit);
-    const uint32_t length = wasteLengthOf(p, deal.gameMode);
-    return {a, b | (length % kDrawThreeCount) << 5 | length};
+    uint64_t bits = 0;
+    for (int c = kColumns - 1; c >= 0; --c) bits = bits * deal.columnStates[c] + columnState(p.columns[c], deal.firstBase[c]);
+    for (int suit = 0; suit < kSuits; ++suit) bits = bits << 4 | p.foundation[suit];
+    bits = bits << deal.talonSize | p.talonLeft;
+    return {bits << 5 | wasteLengthOf(p, deal.gameMode)};
+}
+
+// Whether every key of the deal fits the 64 bits. It always does for a
+// table the game reaches (at most about 61 bits), since a column with hidden
+// cards also holds a face-up one.
+bool keysFit(const Deal& deal) {
+    double states = 1.0;
+    for (int c = 0; c < kColumns; ++c) states *= deal.columnStates[c];
+    return std::log2(states) + 4 * kSuits + deal.talonSize + 5 < 63.0;
 }
 
 // Open addressing over the keys.
@@ -415,8 +499,8 @@ public:
     bool containsAlike(Key key) const {
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = key.hash() & mask;; i = (i + 1) & mask) {
-            const Key& slot = slots_[i];
-            if (slot.a == 0) return false;
+            const Key slot = slots_[i];
+            if (slot.bits == Key::kNone) return false;
             if (slot.isAlike(key)) return true;
         }
     }
@@ -432,7 +516,7 @@ private:
         const std::size_t mask = slots.size() - 1;
         for (std::size_t i = key.hash() & mask;; i = (i + 1) & mask) {
             Key& slot = slots[i];
-            if (slot.a == 0) {
+            if (slot.bits == Key::kNone) {
                 slot = key;
                 return Placed::New;
             }
@@ -447,7 +531,7 @@ private:
     void grow() {
         std::vector<Key> larger(slots_.size() * 2);
         for (const Key& key : slots_) {
-            if (key.a != 0) place(larger, key);
+            if (key.bits != Key::kNone) place(larger, key);
         }
         slots_.swap(larger);
     }
@@ -493,6 +577,7 @@ bool readColumn(const CardList& pile, int index, Table& table) {
     for (std::size_t i = 0; i < hidden; ++i) table.deal.hidden[index][i] = static_cast<uint8_t>(pile[i].cardId);
     column.down = static_cast<uint8_t>(hidden);
     table.deal.firstBase[index] = static_cast<int8_t>(pile.empty() ? -1 : pile[0].cardId);
+    table.deal.columnStates[index] = static_cast<uint32_t>(hidden) + 2;
     for (std::size_t i = hidden; i < pile.size(); ++i) {
         if (!pile[i].isUp) return false;
         if (i > hidden && !fitsOnColumnCard(pile[i].cardId, pile[i - 1].cardId)) return false;
@@ -553,7 +638,7 @@ bool readTable(const std::vector<CardList>& piles, int gameMode, Table& table) {
     for (int f = PILE_FOUNDATION_FIRST; f <= PILE_FOUNDATION_LAST; ++f) {
         if (!readFoundation(piles[f], f, table)) return false;
     }
-    return readTalon(piles[PILE_WASTE], piles[PILE_STOCK], table);
+    return readTalon(piles[PILE_WASTE], piles[PILE_STOCK], table) && keysFit(table.deal);
 }
 
 bool acceptsOnColumn(const Column& column, int card) {
@@ -821,28 +906,36 @@ public:
     Search(const Deal& deal, SolverLimits limits, Weights weights)
         : deal_(deal), limits_(limits), weights_(weights), start_(Clock::now()) {}
 
-    // Depth-first from `root`. Undecided may also mean paused once `pauseAt`
-    // tables have been seen; a call after a pause goes on where it left off
-    // (after any other answer the search is over).
+    // Depth-first from `root`, on one table whose moves are played and
+    // taken back. Undecided may also mean paused once `pauseAt` tables have
+    // been seen; a call after a pause goes on where it left off (after any
+    // other answer the search is over).
     SolveResult run(const Position& root, uint64_t pauseAt = UINT64_MAX) {
         if (!started_) {
             started_ = true;
             if (const std::optional<SolveResult> settled = start(root)) return *settled;
-            if (expand(root, 0)) return SolveResult::Winnable;
+            table_ = root;
+            if (pushFrame()) return SolveResult::Winnable;
         }
         while (!frames_.empty()) {
             Frame& frame = frames_.back();
             if (frame.next == frame.end) {
-                children_.resize(frame.begin);
-                path_.resize(frame.pathBegin);
+                tried_.resize(frame.begin);
+                takeBackTo(frame.playedBegin);
+                if (!path_.empty()) path_.pop_back();
                 frames_.pop_back();
                 continue;
             }
             if (states_ >= pauseAt || outOfBudget()) return SolveResult::Undecided;
-            const Child child = children_[frame.next++];
-            const std::size_t pathBegin = path_.size();
-            path_.push_back(child.move);
-            if (expand(child.position, pathBegin)) return SolveResult::Winnable;
+            const Move move = tried_[frame.next++].move;
+            const std::size_t mark = played_.size();
+            playWithSafeMoves(move);
+            if (!passesAfter(move, mark) && !mayStillBeWon(table_)) {
+                takeBackTo(mark);
+                continue;
+            }
+            path_.push_back(move);
+            if (pushFrame(mark)) return SolveResult::Winnable;
         }
         return SolveResult::Unwinnable;
     }
@@ -899,11 +992,80 @@ private:
         Move move;
         int score = 0;
     };
+    // A table of the depth-first search: its moves are tried_[begin, end),
+    // and played_ from playedBegin on made it from its parent.
     struct Frame {
         std::size_t begin = 0, end = 0, next = 0;
-        // The length of the path before the move that led to this table.
-        std::size_t pathBegin = 0;
+        std::size_t playedBegin = 0;
     };
+    struct Scored {
+        Move move;
+        int score = 0;
+    };
+    struct Candidate {
+        Move move;
+        Key key;
+        int score = 0;
+        bool won = false;
+        int talonCount = 0;
+    };
+
+    void takeBackTo(std::size_t mark) {
+        while (played_.size() > mark) {
+            takeBack(table_, deal_, played_.back());
+            played_.pop_back();
+        }
+    }
+
+    void playWithSafeMoves(Move move) {
+        played_.push_back(play(table_, deal_, move));
+        playSafeCardsUp(table_, deal_, [&](Move up) { played_.push_back(play(table_, deal_, up)); });
+    }
+
+    // The new children of the table in hand, most promising first, as the
+    // next frame; true when one of them is won, with its move put on the
+    // path. Every child is played once here, for its key and its order, and
+    // entered in the seen set at once: the set is far larger than the
+    // caches, so each slot is asked for as soon as its key is known and
+    // looked at once all are.
+    bool pushFrame(std::size_t playedBegin = 0) {
+        moves_.clear();
+        listMoves(table_, moves_);
+        children_.clear();
+        const int upBefore = foundationCount(table_);
+        for (const Move move : moves_) {
+            const std::size_t mark = played_.size();
+            playWithSafeMoves(move);
+            int turned = 0;
+            for (std::size_t k = mark; k < played_.size(); ++k) turned += played_[k].turned;
+            const int wentUp = foundationCount(table_) - upBefore;
+            children_.push_back({move, keyOf(table_, deal_), 1000 * turned + 10 * wentUp + kindScoreOf(move),
+                                 isWon(table_), std::popcount(table_.talonLeft)});
+            seen_.prefetch(children_.back().key);
+            takeBackTo(mark);
+        }
+        const std::size_t begin = tried_.size();
+        for (const Candidate& child : children_) {
+            if (!seen_.insert(child.key) || isWasteDominated(child.key, child.talonCount)) continue;
+            ++states_;
+            if (child.won) {
+                path_.push_back(child.move);
+                tried_.resize(begin);
+                return true;
+            }
+            tried_.push_back({child.move, child.score});
+        }
+        std::stable_sort(tried_.begin() + static_cast<std::ptrdiff_t>(begin), tried_.end(),
+                         [](const Scored& a, const Scored& b) { return a.score > b.score; });
+        frames_.push_back({begin, tried_.size(), begin, playedBegin});
+        return false;
+    }
+
+    // Whether the child reached by `move` and the moves up after it (played_
+    // from `mark` on) passes mayStillBeWon because its parent did.
+    bool passesAfter(Move move, std::size_t mark) const {
+        return move.kind == Kind::FoundationToColumn && played_.size() == mark + 1;
+    }
 
     bool outOfBudget() {
         if (states_ >= limits_.maxStates) return true;
@@ -965,14 +1127,16 @@ private:
         for (const Move move : moves_) {
             Child child{p, move, 0};
             apply(child.position, deal_, move);
-            playSafeCardsUp(child.position, deal_, [](Move) {});
+            playSafeCardsUp(child.position, deal_);
             pending_.push_back({child, keyOf(child.position, deal_), keepsRelaxation(p, child.position, move)});
         }
         // The seen set is far larger than the caches: ask for all the slots
         // before looking at any.
         for (const Pending& candidate : pending_) seen_.prefetch(candidate.key);
         for (const Pending& candidate : pending_) {
-            if (!seen_.insert(candidate.key) || isWasteDominated(candidate)) continue;
+            if (!seen_.insert(candidate.key) ||
+                isWasteDominated(candidate.key, std::popcount(candidate.child.position.talonLeft)))
+                continue;
             ++states_;
             const Position& position = candidate.child.position;
             if (isWon(position)) {
@@ -987,47 +1151,21 @@ private:
         return false;
     }
 
-    // Generates the children of a table, best first, as the next frame of the
-    // depth-first search; true when one of them is won, with its move
-    // appended to the path.
-    bool expand(const Position& p, std::size_t pathBegin) {
-        const std::size_t begin = children_.size();
-        const int hiddenBefore = hiddenCount(p);
-        const int upBefore = foundationCount(p);
-        const bool won = generate(p, [&](const Child& candidate) {
-            Child child = candidate;
-            child.score = scoreOf(p, child.move, hiddenBefore - hiddenCount(child.position),
-                                  foundationCount(child.position) - upBefore);
-            children_.push_back(child);
-        });
-        if (won) {
-            children_.resize(begin);
-            path_.push_back(won_.move);
-            return true;
-        }
-        std::stable_sort(children_.begin() + static_cast<std::ptrdiff_t>(begin), children_.end(),
-                         [](const Child& a, const Child& b) { return a.score > b.score; });
-        frames_.push_back({begin, children_.size(), begin, pathBegin});
-        return false;
-    }
-
-    static int scoreOf(const Position& p, Move move, int turnedUp, int wentUp) {
-        int score = 1000 * turnedUp + 10 * wentUp;
+    // Besides the hidden cards a move turns and the cards it puts up: what
+    // leaves stock and waste comes before a card taken down.
+    static int kindScoreOf(Move move) {
         switch (move.kind) {
             case Kind::ColumnToColumn:
-                score += p.columns[move.from].down > 0 ? 400 + p.columns[move.from].down : 150;
-                break;
+                return 400;
             case Kind::ColumnToFoundation:
             case Kind::TalonToFoundation:
-                score += 300;
-                break;
+                return 300;
             case Kind::TalonToColumn:
-                score += 200;
-                break;
+                return 200;
             case Kind::FoundationToColumn:
                 break;
         }
-        return score;
+        return 0;
     }
 
     // The moves of the search, defined on what the key sees, so that every
@@ -1099,7 +1237,11 @@ private:
     bool started_ = false;
     std::vector<Move> moves_;
     mutable Reach reach_;
-    std::vector<Child> children_;
+    // The depth-first search's table and what it takes to walk back up.
+    Position table_;
+    std::vector<Played> played_;
+    std::vector<Scored> tried_;
+    std::vector<Candidate> children_;
     struct Pending {
         Child child;
         Key key;
@@ -1110,11 +1252,10 @@ private:
     // empty waste by drawing through and turning, and can play every card
     // that one can: once the first is in the set, the second is no table of
     // its own.
-    bool isWasteDominated(const Pending& candidate) const {
-        if (deal_.gameMode != GAME_MODE_DRAW_THREE || candidate.key.wasteLength() != 0) return false;
-        const uint32_t cards = static_cast<uint32_t>(std::popcount(candidate.child.position.talonLeft));
-        for (uint32_t length = 1; length < kDrawThreeCount && length < cards; ++length) {
-            if (seen_.containsAlike(candidate.key.withWasteLength(length))) return true;
+    bool isWasteDominated(Key key, int talonCount) const {
+        if (deal_.gameMode != GAME_MODE_DRAW_THREE || key.wasteLength() != 0) return false;
+        for (int length = 1; length < kDrawThreeCount && length < talonCount; ++length) {
+            if (seen_.containsAlike(key.withWasteLength(static_cast<uint32_t>(length)))) return true;
         }
         return false;
     }
@@ -1140,7 +1281,10 @@ SolverAnswer KlondikeSolver::solve(const std::vector<CardList>& piles, int gameM
     }
     std::vector<Move> opening;
     Position root = table.position;
-    playSafeCardsUp(root, table.deal, [&](Move move) { opening.push_back(move); });
+    playSafeCardsUp(root, table.deal, [&](Move move) {
+        opening.push_back(move);
+        apply(root, table.deal, move);
+    });
 
     // Most wins turn up within some thousands of tables best first, by one
     // measure of progress or another, and deals that one measure leads astray
@@ -1177,7 +1321,7 @@ SolverAnswer KlondikeSolver::solve(const std::vector<CardList>& piles, int gameM
         Deal drawOne = table.deal;
         drawOne.gameMode = GAME_MODE_DRAW_ONE;
         Position relaxedRoot = root;
-        playSafeCardsUp(relaxedRoot, drawOne, [](Move) {});
+        playSafeCardsUp(relaxedRoot, drawOne);
         Search relaxed(drawOne, rest, {0, 0, 0});
         bool relaxing = table.deal.gameMode == GAME_MODE_DRAW_THREE;
         auto left = [&] {
@@ -1206,7 +1350,10 @@ SolverAnswer KlondikeSolver::solve(const std::vector<CardList>& piles, int gameM
         for (const Move move : line) {
             writer.play(move);
             apply(replay, table.deal, move);
-            playSafeCardsUp(replay, table.deal, [&](Move follow) { writer.play(follow); });
+            playSafeCardsUp(replay, table.deal, [&](Move follow) {
+                writer.play(follow);
+                apply(replay, table.deal, follow);
+            });
         }
         answer.line = writer.take();
     }
