@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <queue>
 #include <cstddef>
@@ -43,6 +44,12 @@ struct Deal {
     std::array<uint8_t, kMaxTalon> talon{};                          // first drawn first
     int talonSize = 0;
     std::array<int8_t, NUM_CARDS> talonIndex{};  // where a card lies in talon, -1 if elsewhere
+    // The card that lies on a column's last hidden card once that one is
+    // turned (or lay on the bare column in the table read), -1 for a column
+    // read empty: only a King moved in can stand there since.
+    std::array<int8_t, kColumns> firstBase{};
+    std::array<uint32_t, kColumns> columnStates{};  // the radix of each column in the key
+
 };
 
 struct Column {
@@ -50,9 +57,6 @@ struct Column {
     uint8_t down = 0;
     uint8_t up = 0;
     std::array<uint8_t, kMaxRun> cards{};  // the face-up run, bottom first
-    // Bit j: the suit bit of cards[j] (valid below `up`); a run's colours
-    // alternate, so this and its bottom card spell the whole run.
-    uint16_t suitBits = 0;
 
     int top() const { return cards[up - 1]; }
 };
@@ -98,11 +102,18 @@ enum class Kind : uint8_t { ColumnToColumn, ColumnToFoundation, TalonToColumn, T
 // A talon move plays talon[from] after as many draws and turns as it takes to
 // bring it to the waste's top: drawing without playing never helps, so the
 // search folds the draws into the play.
+//
+// A card up from a column may first need the run on it moved onto the card's
+// twin (the other card of its rank and colour): tables that differ only in
+// which of the two holds that run are one table to the search.
 struct Move {
     Kind kind = Kind::ColumnToColumn;
     uint8_t from = 0;   // column, talon index or suit
     uint8_t to = 0;     // column
     uint8_t index = 0;  // ColumnToColumn: where the moved run starts in the face-up cards
+    int8_t shiftFrom = -1;  // the column of the run moved first, -1 for none
+    uint8_t shiftIndex = 0;
+    uint8_t shiftTo = 0;
 };
 
 void turnUpHidden(Column& column, const Deal& deal) {
@@ -113,20 +124,22 @@ void turnUpHidden(Column& column, const Deal& deal) {
 }
 
 void push(Column& column, int card) {
-    const uint16_t bit = static_cast<uint16_t>(1u << column.up);
-    column.suitBits = static_cast<uint16_t>((column.suitBits & ~bit) | ((card & 1) ? bit : 0u));
     column.cards[column.up++] = static_cast<uint8_t>(card);
 }
 
+void moveRun(Position& p, int from, int index, int to) {
+    Column& source = p.columns[from];
+    for (int j = index; j < source.up; ++j) push(p.columns[to], source.cards[j]);
+    source.up = static_cast<uint8_t>(index);
+}
+
 void apply(Position& p, const Deal& deal, Move move) {
+    if (move.shiftFrom >= 0) moveRun(p, move.shiftFrom, move.shiftIndex, move.shiftTo);
     switch (move.kind) {
-        case Kind::ColumnToColumn: {
-            Column& source = p.columns[move.from];
-            for (int j = move.index; j < source.up; ++j) push(p.columns[move.to], source.cards[j]);
-            source.up = move.index;
-            turnUpHidden(source, deal);
+        case Kind::ColumnToColumn:
+            moveRun(p, move.from, move.index, move.to);
+            turnUpHidden(p.columns[move.from], deal);
             break;
-        }
         case Kind::ColumnToFoundation: {
             Column& source = p.columns[move.from];
             ++p.foundation[suitOf(source.top())];
@@ -152,6 +165,73 @@ void apply(Position& p, const Deal& deal, Move move) {
             break;
         }
     }
+}
+
+// What undo needs of a move played: the search plays its moves on one table
+// and takes them back, rather than copying a table for every child.
+struct Played {
+    Move move;
+    uint8_t count = 0;       // cards the run move took
+    uint8_t shiftCount = 0;  // cards the shift took
+    uint8_t card = 0;        // the card that went up or came down
+    uint8_t wasteEnd = 0;    // before the move
+    bool turned = false;     // a hidden card was turned
+};
+
+Played play(Position& p, const Deal& deal, Move move) {
+    Played done{move};
+    done.wasteEnd = p.wasteEnd;
+    if (move.shiftFrom >= 0) done.shiftCount = static_cast<uint8_t>(p.columns[move.shiftFrom].up - move.shiftIndex);
+    if (move.kind == Kind::ColumnToColumn) done.count = static_cast<uint8_t>(p.columns[move.from].up - move.index);
+    if (move.kind == Kind::ColumnToFoundation) {
+        const Column& source = p.columns[move.from];
+        done.card = move.shiftFrom >= 0 ? source.cards[move.shiftIndex - 1] : source.cards[source.up - 1];
+    }
+    const int downBefore = move.kind == Kind::ColumnToColumn || move.kind == Kind::ColumnToFoundation
+                               ? p.columns[move.from].down
+                               : 0;
+    apply(p, deal, move);
+    if (move.kind == Kind::ColumnToColumn || move.kind == Kind::ColumnToFoundation)
+        done.turned = p.columns[move.from].down != downBefore;
+    return done;
+}
+
+void takeBackRun(Position& p, int from, int count, int to) {
+    Column& onto = p.columns[to];
+    for (int j = onto.up - count; j < onto.up; ++j) push(p.columns[from], onto.cards[j]);
+    onto.up = static_cast<uint8_t>(onto.up - count);
+}
+
+void takeBack(Position& p, const Deal& deal, const Played& done) {
+    const Move move = done.move;
+    if (done.turned) {
+        Column& source = p.columns[move.from];
+        source.up = 0;
+        ++source.down;
+    }
+    switch (move.kind) {
+        case Kind::ColumnToColumn:
+            takeBackRun(p, move.from, done.count, move.to);
+            break;
+        case Kind::ColumnToFoundation:
+            --p.foundation[suitOf(done.card)];
+            push(p.columns[move.from], done.card);
+            break;
+        case Kind::TalonToColumn:
+        case Kind::TalonToFoundation:
+            if (move.kind == Kind::TalonToColumn)
+                --p.columns[move.to].up;
+            else
+                --p.foundation[suitOf(deal.talon[move.from])];
+            p.talonLeft |= 1u << move.from;
+            p.wasteEnd = done.wasteEnd;
+            break;
+        case Kind::FoundationToColumn:
+            --p.columns[move.to].up;
+            ++p.foundation[move.from];
+            break;
+    }
+    if (move.shiftFrom >= 0) takeBackRun(p, move.shiftFrom, done.shiftCount, move.shiftTo);
 }
 
 std::array<int, 2> otherColourSuits(int suit) {
@@ -193,48 +273,100 @@ bool fitsOnFoundation(const Position& p, int card) {
     return p.foundation[suitOf(card)] == rankOf(card);
 }
 
-// A table that had no safe move left and whose foundations a move left as
-// they were can only have one on a column that move gave a new top card:
-// `columns` may name those for the first round, which then leaves out stock
-// and waste.
-constexpr uint8_t kAllColumns = (1u << kColumns) - 1;
+// Where each face-up column card lies.
+struct Places {
+    std::array<int8_t, NUM_CARDS> column;  // -1 for a card not face up in a column
+    std::array<uint8_t, NUM_CARDS> index;
 
-template <typename Record>
-void playSafeCardsUp(Position& p, const Deal& deal, Record&& record, uint8_t columns = kAllColumns) {
-    for (;; columns = kAllColumns) {
-        const bool talonToo = columns == kAllColumns;
-        // Most tables have no column card that fits a foundation at all.
-        bool anyFits = talonToo && deal.gameMode == GAME_MODE_DRAW_ONE;
-        for (int c = 0; c < kColumns && !anyFits; ++c)
-            anyFits = (columns >> c & 1) && p.columns[c].up > 0 && fitsOnFoundation(p, p.columns[c].top());
-        if (!anyFits) return;
-        const std::array<int, kSuits> settled = settledFoundation(p);
-        bool moved = false;
-        for (int c = 0; c < kColumns && !moved; ++c) {
-            const Column& column = p.columns[c];
-            if (column.up == 0 || !(columns >> c & 1)) continue;
-            const int card = column.top();
-            if (fitsOnFoundation(p, card) && mayGoUpAtOnce(card, settled)) {
-                const Move move{Kind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 0};
-                record(move);
-                apply(p, deal, move);
-                moved = true;
+    explicit Places(const Position& p) {
+        column.fill(-1);
+        for (int c = 0; c < kColumns; ++c) {
+            const Column& col = p.columns[c];
+            for (int j = 0; j < col.up; ++j) {
+                column[col.cards[j]] = static_cast<int8_t>(c);
+                index[col.cards[j]] = static_cast<uint8_t>(j);
             }
         }
-        if (!moved && talonToo && deal.gameMode == GAME_MODE_DRAW_ONE) {
-            for (uint32_t left = p.talonLeft; left && !moved; left &= left - 1) {
+    }
+
+    bool isTop(const Position& p, int card) const {
+        return column[card] >= 0 && index[card] + 1 == p.columns[column[card]].up;
+    }
+};
+
+// Whether a face-up column card can be made a column top with the grouping
+// of the face-up cards alone changed: it is one, or the run on it can move
+// onto its twin, a top (the only other card that run fits on). The shift, if
+// one is needed, goes into `move`.
+bool canExpose(const Position& p, const Places& at, int card, Move& move) {
+    const int c = at.column[card];
+    if (c < 0) return false;
+    if (at.isTop(p, card)) return true;
+    const int twin = card ^ 1;
+    if (!at.isTop(p, twin)) return false;
+    move.shiftFrom = static_cast<int8_t>(c);
+    move.shiftIndex = static_cast<uint8_t>(at.index[card] + 1);
+    move.shiftTo = static_cast<uint8_t>(at.column[twin]);
+    return true;
+}
+
+// The column whose top `card` fits on, -1 if none. Laying a card on a parent
+// never needs a shift: a run on one parent could only move to the other,
+// which is then a top itself.
+int parentColumnOf(const Position& p, const Places& at, int card) {
+    for (const int suit : otherColourSuits(suitOf(card))) {
+        const int parent = cardOf(rankOf(card) + 1, suit);
+        if (at.isTop(p, parent)) return at.column[parent];
+    }
+    return -1;
+}
+
+// The move that puts the next card of `suit` up from a column, if it can be
+// exposed.
+std::optional<Move> columnCardUp(const Position& p, const Places& at, int suit) {
+    if (p.foundation[suit] >= kRanks) return std::nullopt;
+    Move move{Kind::ColumnToFoundation, 0, 0, 0};
+    const int card = cardOf(p.foundation[suit], suit);
+    if (!canExpose(p, at, card, move)) return std::nullopt;
+    move.from = static_cast<uint8_t>(at.column[card]);
+    return move;
+}
+
+// The cards that may go up at once are judged on the same view as the moves:
+// every table sharing a key must reach the same child. `play` plays each one
+// on `p`.
+template <typename Play>
+void playSafeCardsUp(Position& p, const Deal& deal, Play&& play) {
+    for (;;) {
+        const std::array<int, kSuits> settled = settledFoundation(p);
+        uint64_t tops = 0;
+        for (const Column& column : p.columns) {
+            if (column.up > 0) tops |= 1ull << column.top();
+        }
+        std::optional<Move> found;
+        for (int suit = 0; suit < kSuits && !found; ++suit) {
+            if (p.foundation[suit] >= kRanks) continue;
+            const int card = cardOf(p.foundation[suit], suit);
+            // Only a top, or a card whose twin is a top, can be exposed.
+            if (((tops >> card | tops >> (card ^ 1)) & 1) == 0 || !mayGoUpAtOnce(card, settled)) continue;
+            found = columnCardUp(p, Places(p), suit);
+        }
+        if (!found && deal.gameMode == GAME_MODE_DRAW_ONE) {
+            for (uint32_t left = p.talonLeft; left && !found; left &= left - 1) {
                 const int i = std::countr_zero(left);
                 const int card = deal.talon[i];
-                if (fitsOnFoundation(p, card) && mayGoUpAtOnce(card, settled)) {
-                    const Move move{Kind::TalonToFoundation, static_cast<uint8_t>(i), 0, 0};
-                    record(move);
-                    apply(p, deal, move);
-                    moved = true;
-                }
+                if (fitsOnFoundation(p, card) && mayGoUpAtOnce(card, settled))
+                    found = Move{Kind::TalonToFoundation, static_cast<uint8_t>(i), 0, 0};
             }
         }
-        if (!moved) return;
+        if (!found) return;
+        play(*found);
     }
+}
+
+// The same, for a table nobody takes back.
+void playSafeCardsUp(Position& p, const Deal& deal) {
+    playSafeCardsUp(p, deal, [&](Move move) { apply(p, deal, move); });
 }
 
 // The talon cards that draws and turns can bring to the waste's top before
@@ -266,13 +398,6 @@ int reachableTalon(const Position& p, const Deal& deal, std::array<uint8_t, kMax
     return count;
 }
 
-uint32_t columnCode(const Column& column) {
-    uint32_t code = column.down ? column.origin | static_cast<uint32_t>(column.down) << 3 : 0u;
-    if (column.up == 0) return code | 63u << 9;
-    const uint32_t suits = (static_cast<uint32_t>(column.suitBits) >> 1) & ((1u << (column.up - 1)) - 1u);
-    return code | static_cast<uint32_t>(column.cards[0]) << 9 | static_cast<uint32_t>(column.up) << 15 | suits << 19;
-}
-
 uint64_t mix(uint64_t x) {
     x ^= x >> 31;
     x *= 0x7fb5d329728ea185ull;
@@ -282,58 +407,43 @@ uint64_t mix(uint64_t x) {
     return x;
 }
 
-// A 122-bit fingerprint of a table; some tens of millions of tables per solve
-// leave the odds of two sharing one below one in 10^20. The columns go in as a sum, so
-// tables that differ only in the order of their columns share one; the
-// foundations follow from the rest. In draw-three a waste whose length is a
-// multiple of three, or that holds every talon card, offers the same cards as
-// an empty one; in draw-one every talon card is always within reach, so the
+// The seen set's key: exact, and blind to how the face-up column cards are
+// grouped. Every card is known, so the hidden cards of a column follow from
+// their number, and the card on them from whether it is still the one turned
+// there (or first dealt there, for a column with none hidden). The face-up
+// column cards are then every card not hidden, up or in stock or waste; each
+// one but the Kings and those bases lies on one of its two parents, and as a
+// run on one parent can move to the other whenever that one is a top, every
+// grouping reaches every other: all are one table, if the moves offered
+// depend on the key alone. In draw three a waste whose length is a multiple
+// of three, or that holds every talon card, offers the same cards as an
+// empty one; in draw one every talon card is always within reach, so the
 // waste's length does not matter at all.
-struct Print {
+//
+// It packs into 64 bits: each column's state is one of its hidden count in
+// the table read plus two values (the hidden count, or none hidden with or
+// without the first card there), mixed-radix, then the foundations, a bit
+// per talon card left and the waste's length in the low five bits. Tables
+// alike but for the waste's length share a slot when the lengths are alike
+// modulo three: see VisitedSet.
+struct Key {
     static constexpr uint64_t kWasteBits = 31;
-    uint64_t a = 0, b = 0;  // a is odd for every table, 0 marks a free slot
-};
+    static constexpr uint64_t kNone = ~0ull;  // marks a free slot; the key never fills all 64 bits
+    uint64_t bits = kNone;
 
-uint64_t columnMix(uint32_t code) {
-    return mix(code * 0x9e3779b97f4a7c15ull + 1);
-}
-
-// The codes of a table's columns and their mixes: a move changes one or two
-// columns, so a child's fingerprint reuses its parent's for the rest.
-struct ColumnPrints {
-    std::array<uint32_t, kColumns> code;
-    std::array<uint64_t, kColumns> mixed;
-
-    explicit ColumnPrints(const Position& p) {
-        for (int c = 0; c < kColumns; ++c) {
-            code[c] = columnCode(p.columns[c]);
-            mixed[c] = columnMix(code[c]);
-        }
+    // Tables alike but for the waste hash alike, so that the look-ups for
+    // each waste length of a table fall in the same cache line.
+    uint64_t hash() const { return mix(bits >> 5); }
+    bool isAlike(Key other) const {
+        return (bits ^ other.bits) >> 5 == 0 && wasteLength() % kDrawThreeCount == other.wasteLength() % kDrawThreeCount;
     }
+    uint32_t wasteLength() const { return static_cast<uint32_t>(bits & kWasteBits); }
+    Key withWasteLength(uint32_t length) const { return {(bits & ~kWasteBits) | length}; }
 };
 
-// The columns' part of a fingerprint, before stock, waste and foundations.
-struct ColumnSums {
-    uint64_t a = 0, b = 0;
-};
-
-ColumnSums columnSumsOf(const Position& p, const ColumnPrints* parent = nullptr) {
-    ColumnSums sums;
-    for (int c = 0; c < kColumns; ++c) {
-        const uint32_t code = columnCode(p.columns[c]);
-        const uint64_t m = parent && parent->code[c] == code ? parent->mixed[c] : columnMix(code);
-        sums.a += m;
-        sums.b += (m ^ m >> 29) * 0xc2b2ae3d27d4eb4full;
-    }
-    return sums;
-}
-
-Print printFrom(ColumnSums sums, uint32_t talonLeft, uint32_t wasteLength) {
-    // The waste's length itself sits in the low bits of `b`, outside the
-    // fingerprint proper: see VisitedSet.
-    const uint64_t rest = static_cast<uint64_t>(talonLeft) << 2 | wasteLength % kDrawThreeCount;
-    return {mix(sums.a ^ mix(rest * 0x94d049bb133111ebull + 3)) | 1u,
-            (mix(sums.b + mix(rest * 0xbf58476d1ce4e5b9ull + 4)) & ~Print::kWasteBits) | wasteLength};
+uint64_t columnState(const Column& column, int firstBase) {
+    if (column.down > 0) return column.down + 1u;
+    return column.up > 0 && column.cards[0] == firstBase ? 1u : 0u;
 }
 
 uint32_t wasteLengthOf(const Position& p, int gameMode) {
@@ -343,11 +453,24 @@ uint32_t wasteLengthOf(const Position& p, int gameMode) {
     return length;
 }
 
-Print printOf(const Position& p, int gameMode) {
-    return printFrom(columnSumsOf(p), p.talonLeft, wasteLengthOf(p, gameMode));
+Key keyOf(const Position& p, const Deal& deal) {
+    uint64_t bits = 0;
+    for (int c = kColumns - 1; c >= 0; --c) bits = bits * deal.columnStates[c] + columnState(p.columns[c], deal.firstBase[c]);
+    for (int suit = 0; suit < kSuits; ++suit) bits = bits << 4 | p.foundation[suit];
+    bits = bits << deal.talonSize | p.talonLeft;
+    return {bits << 5 | wasteLengthOf(p, deal.gameMode)};
 }
 
-// Open addressing over the fingerprints: half the memory of whole keys.
+// Whether every key of the deal fits the 64 bits. It always does for a
+// table the game reaches (at most about 61 bits), since a column with hidden
+// cards also holds a face-up one.
+bool keysFit(const Deal& deal) {
+    double states = 1.0;
+    for (int c = 0; c < kColumns; ++c) states *= deal.columnStates[c];
+    return std::log2(states) + 4 * kSuits + deal.talonSize + 5 < 63.0;
+}
+
+// Open addressing over the keys.
 //
 // In draw three, of two tables alike but for a waste of k and of k + 3j
 // cards, the first reaches the second by drawing and offers every card the
@@ -357,10 +480,10 @@ class VisitedSet {
 public:
     VisitedSet() : slots_(kInitialSlots) {}
 
-    // True when `print` is new, or has a shorter waste than any table alike.
-    bool insert(Print print) {
+    // True when `key` is new, or has a shorter waste than any table alike.
+    bool insert(Key key) {
         if ((count_ + 1) * 2 > slots_.size()) grow();
-        switch (place(slots_, print)) {
+        switch (place(slots_, key)) {
             case Placed::New:
                 ++count_;
                 return true;
@@ -373,47 +496,47 @@ public:
     }
 
     // True when a table alike but for the waste's length is in the set.
-    bool containsAlike(Print print) const {
+    bool containsAlike(Key key) const {
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = (print.a >> 1) & mask;; i = (i + 1) & mask) {
-            const Print& slot = slots_[i];
-            if (slot.a == 0) return false;
-            if (slot.a == print.a && ((slot.b ^ print.b) & ~Print::kWasteBits) == 0) return true;
+        for (std::size_t i = key.hash() & mask;; i = (i + 1) & mask) {
+            const Key slot = slots_[i];
+            if (slot.bits == Key::kNone) return false;
+            if (slot.isAlike(key)) return true;
         }
     }
 
-    void prefetch(Print print) const { __builtin_prefetch(&slots_[(print.a >> 1) & (slots_.size() - 1)]); }
+    void prefetch(Key key) const { __builtin_prefetch(&slots_[key.hash() & (slots_.size() - 1)]); }
 
 private:
     static constexpr std::size_t kInitialSlots = 1u << 12;
 
     enum class Placed { New, Shorter, Known };
 
-    static Placed place(std::vector<Print>& slots, Print print) {
+    static Placed place(std::vector<Key>& slots, Key key) {
         const std::size_t mask = slots.size() - 1;
-        for (std::size_t i = (print.a >> 1) & mask;; i = (i + 1) & mask) {
-            Print& slot = slots[i];
-            if (slot.a == 0) {
-                slot = print;
+        for (std::size_t i = key.hash() & mask;; i = (i + 1) & mask) {
+            Key& slot = slots[i];
+            if (slot.bits == Key::kNone) {
+                slot = key;
                 return Placed::New;
             }
-            if (slot.a == print.a && ((slot.b ^ print.b) & ~Print::kWasteBits) == 0) {
-                if ((slot.b & Print::kWasteBits) <= (print.b & Print::kWasteBits)) return Placed::Known;
-                slot.b = print.b;
+            if (slot.isAlike(key)) {
+                if (slot.wasteLength() <= key.wasteLength()) return Placed::Known;
+                slot = key;
                 return Placed::Shorter;
             }
         }
     }
 
     void grow() {
-        std::vector<Print> larger(slots_.size() * 2);
-        for (const Print& print : slots_) {
-            if (print.a != 0) place(larger, print);
+        std::vector<Key> larger(slots_.size() * 2);
+        for (const Key& key : slots_) {
+            if (key.bits != Key::kNone) place(larger, key);
         }
         slots_.swap(larger);
     }
 
-    std::vector<Print> slots_;
+    std::vector<Key> slots_;
     std::size_t count_ = 0;
 };
 
@@ -453,6 +576,8 @@ bool readColumn(const CardList& pile, int index, Table& table) {
     if (hidden > 0 && shown == 0) return false;
     for (std::size_t i = 0; i < hidden; ++i) table.deal.hidden[index][i] = static_cast<uint8_t>(pile[i].cardId);
     column.down = static_cast<uint8_t>(hidden);
+    table.deal.firstBase[index] = static_cast<int8_t>(pile.empty() ? -1 : pile[0].cardId);
+    table.deal.columnStates[index] = static_cast<uint32_t>(hidden) + 2;
     for (std::size_t i = hidden; i < pile.size(); ++i) {
         if (!pile[i].isUp) return false;
         if (i > hidden && !fitsOnColumnCard(pile[i].cardId, pile[i - 1].cardId)) return false;
@@ -513,7 +638,7 @@ bool readTable(const std::vector<CardList>& piles, int gameMode, Table& table) {
     for (int f = PILE_FOUNDATION_FIRST; f <= PILE_FOUNDATION_LAST; ++f) {
         if (!readFoundation(piles[f], f, table)) return false;
     }
-    return readTalon(piles[PILE_WASTE], piles[PILE_STOCK], table);
+    return readTalon(piles[PILE_WASTE], piles[PILE_STOCK], table) && keysFit(table.deal);
 }
 
 bool acceptsOnColumn(const Column& column, int card) {
@@ -527,6 +652,11 @@ public:
     explicit LineWriter(const Table& table) : deal_(table.deal), position_(table.position), piles_(table.piles) {}
 
     void play(Move move) {
+        // A shift is a move of the table like any other.
+        if (move.shiftFrom >= 0) {
+            play({Kind::ColumnToColumn, static_cast<uint8_t>(move.shiftFrom), move.shiftTo, move.shiftIndex});
+            move.shiftFrom = -1;
+        }
         switch (move.kind) {
             case Kind::ColumnToColumn: {
                 const Column& source = position_.columns[move.from];
@@ -776,29 +906,36 @@ public:
     Search(const Deal& deal, SolverLimits limits, Weights weights)
         : deal_(deal), limits_(limits), weights_(weights), start_(Clock::now()) {}
 
-    // Depth-first from `root`. Undecided may also mean paused once `pauseAt`
-    // tables have been seen; a call after a pause goes on where it left off
-    // (after any other answer the search is over).
+    // Depth-first from `root`, on one table whose moves are played and
+    // taken back. Undecided may also mean paused once `pauseAt` tables have
+    // been seen; a call after a pause goes on where it left off (after any
+    // other answer the search is over).
     SolveResult run(const Position& root, uint64_t pauseAt = UINT64_MAX) {
         if (!started_) {
             started_ = true;
             if (const std::optional<SolveResult> settled = start(root)) return *settled;
-            if (expand(root, 0)) return SolveResult::Winnable;
+            table_ = root;
+            if (pushFrame()) return SolveResult::Winnable;
         }
         while (!frames_.empty()) {
             Frame& frame = frames_.back();
             if (frame.next == frame.end) {
-                children_.resize(frame.begin);
-                path_.resize(frame.pathBegin);
+                tried_.resize(frame.begin);
+                takeBackTo(frame.playedBegin);
+                if (!path_.empty()) path_.pop_back();
                 frames_.pop_back();
                 continue;
             }
             if (states_ >= pauseAt || outOfBudget()) return SolveResult::Undecided;
-            const Child child = children_[frame.next++];
-            const std::size_t pathBegin = path_.size();
-            path_.push_back(child.move);
-            if (child.hasSecond) path_.push_back(child.second);
-            if (expand(child.position, pathBegin)) return SolveResult::Winnable;
+            const Move move = tried_[frame.next++].move;
+            const std::size_t mark = played_.size();
+            playWithSafeMoves(move);
+            if (!passesAfter(move, mark) && !mayStillBeWon(table_)) {
+                takeBackTo(mark);
+                continue;
+            }
+            path_.push_back(move);
+            if (pushFrame(mark)) return SolveResult::Winnable;
         }
         return SolveResult::Unwinnable;
     }
@@ -810,20 +947,16 @@ public:
         struct Node {
             Position position;
             uint32_t parent;
-            Move move, second;
-            bool hasSecond;
+            Move move;
         };
         std::vector<Node> nodes;
-        nodes.push_back({root, 0, {}, {}, false});
+        nodes.push_back({root, 0, {}});
         using Entry = std::pair<int64_t, uint32_t>;
         std::priority_queue<Entry> open;
         open.push({0, 0});
         auto tracePath = [&](uint32_t index) {
             std::vector<Move> reversed;
-            for (; index != 0; index = nodes[index].parent) {
-                if (nodes[index].hasSecond) reversed.push_back(nodes[index].second);
-                reversed.push_back(nodes[index].move);
-            }
+            for (; index != 0; index = nodes[index].parent) reversed.push_back(nodes[index].move);
             path_.assign(reversed.rbegin(), reversed.rend());
         };
         while (!open.empty()) {
@@ -833,11 +966,11 @@ public:
             const Position here = nodes[index].position;
             const bool won = generate(here, [&](const Child& child) {
                 const uint32_t at = static_cast<uint32_t>(nodes.size());
-                nodes.push_back({child.position, index, child.move, child.second, child.hasSecond});
+                nodes.push_back({child.position, index, child.move});
                 open.push({progressOf(child.position) * (int64_t{1} << 32) + at, at});
             });
             if (won) {
-                nodes.push_back({won_.position, index, won_.move, won_.second, won_.hasSecond});
+                nodes.push_back({won_.position, index, won_.move});
                 tracePath(static_cast<uint32_t>(nodes.size() - 1));
                 return SolveResult::Winnable;
             }
@@ -857,15 +990,82 @@ private:
     struct Child {
         Position position;
         Move move;
-        Move second;
-        bool hasSecond = false;
         int score = 0;
     };
+    // A table of the depth-first search: its moves are tried_[begin, end),
+    // and played_ from playedBegin on made it from its parent.
     struct Frame {
         std::size_t begin = 0, end = 0, next = 0;
-        // The length of the path before the moves that led to this table.
-        std::size_t pathBegin = 0;
+        std::size_t playedBegin = 0;
     };
+    struct Scored {
+        Move move;
+        int score = 0;
+    };
+    struct Candidate {
+        Move move;
+        Key key;
+        int score = 0;
+        bool won = false;
+        int talonCount = 0;
+    };
+
+    void takeBackTo(std::size_t mark) {
+        while (played_.size() > mark) {
+            takeBack(table_, deal_, played_.back());
+            played_.pop_back();
+        }
+    }
+
+    void playWithSafeMoves(Move move) {
+        played_.push_back(play(table_, deal_, move));
+        playSafeCardsUp(table_, deal_, [&](Move up) { played_.push_back(play(table_, deal_, up)); });
+    }
+
+    // The new children of the table in hand, most promising first, as the
+    // next frame; true when one of them is won, with its move put on the
+    // path. Every child is played once here, for its key and its order, and
+    // entered in the seen set at once: the set is far larger than the
+    // caches, so each slot is asked for as soon as its key is known and
+    // looked at once all are.
+    bool pushFrame(std::size_t playedBegin = 0) {
+        moves_.clear();
+        listMoves(table_, moves_);
+        children_.clear();
+        const int upBefore = foundationCount(table_);
+        for (const Move move : moves_) {
+            const std::size_t mark = played_.size();
+            playWithSafeMoves(move);
+            int turned = 0;
+            for (std::size_t k = mark; k < played_.size(); ++k) turned += played_[k].turned;
+            const int wentUp = foundationCount(table_) - upBefore;
+            children_.push_back({move, keyOf(table_, deal_), 1000 * turned + 10 * wentUp + kindScoreOf(move),
+                                 isWon(table_), std::popcount(table_.talonLeft)});
+            seen_.prefetch(children_.back().key);
+            takeBackTo(mark);
+        }
+        const std::size_t begin = tried_.size();
+        for (const Candidate& child : children_) {
+            if (!seen_.insert(child.key) || isWasteDominated(child.key, child.talonCount)) continue;
+            ++states_;
+            if (child.won) {
+                path_.push_back(child.move);
+                tried_.resize(begin);
+                return true;
+            }
+            tried_.push_back({child.move, child.score});
+        }
+        std::stable_sort(tried_.begin() + static_cast<std::ptrdiff_t>(begin), tried_.end(),
+                         [](const Scored& a, const Scored& b) { return a.score > b.score; });
+        frames_.push_back({begin, tried_.size(), begin, playedBegin});
+        return false;
+    }
+
+    // Whether the child reached by `move` and the moves up after it (played_
+    // from `mark` on) passes mayStillBeWon because its parent did.
+    bool passesAfter(Move move, std::size_t mark) const {
+        return move.kind == Kind::FoundationToColumn && played_.size() == mark + 1;
+    }
 
     bool outOfBudget() {
         if (states_ >= limits_.maxStates) return true;
@@ -876,51 +1076,12 @@ private:
         return timeUp_;
     }
 
-    // What a move leaves that only a next move can put to use; a win that
-    // makes the move at all can make it right before that use, so the search
-    // only makes it together with one.
-    enum class Need : uint8_t { Nothing, UseExposedCard, KingToEmptyColumn, CardOntoMovedCard, UseFoundationCard };
-
-    Need needOf(const Position& before, const Position& after, Move move) const {
-        switch (move.kind) {
-            case Kind::ColumnToColumn: {
-                const Column& source = before.columns[move.from];
-                if (move.index > 0) {
-                    // The card the run lay on: if it went up on its own, the
-                    // move has served.
-                    const int below = source.cards[move.index - 1];
-                    return after.foundation[suitOf(below)] > rankOf(below) ? Need::Nothing : Need::UseExposedCard;
-                }
-                return source.down > 0 ? Need::Nothing : Need::KingToEmptyColumn;
-            }
-            case Kind::FoundationToColumn:
-                return Need::CardOntoMovedCard;
-            case Kind::TalonToColumn:
-                // In draw one every stock and waste card stays within reach, so
-                // a card only leaves them early to hold another.
-                return deal_.gameMode == GAME_MODE_DRAW_ONE ? Need::CardOntoMovedCard : Need::Nothing;
-            case Kind::ColumnToFoundation:
-            case Kind::TalonToFoundation: {
-                // Taking a stock or waste card in draw three changes what the
-                // later passes show, which is a use of its own.
-                if (move.kind == Kind::TalonToFoundation && deal_.gameMode == GAME_MODE_DRAW_THREE) return Need::Nothing;
-                // The card up let others follow on their own.
-                if (foundationCount(after) > foundationCount(before) + 1) return Need::Nothing;
-                if (move.kind == Kind::TalonToFoundation) return Need::UseFoundationCard;
-                const Column& source = before.columns[move.from];
-                if (source.up > 1) return Need::UseFoundationCard;
-                return source.down > 0 ? Need::Nothing : Need::KingToEmptyColumn;
-            }
-        }
-        return Need::Nothing;
-    }
-
     // The answer for a root already won or already lost; otherwise the root
     // is the first table seen.
     std::optional<SolveResult> start(const Position& root) {
         if (isWon(root)) return SolveResult::Winnable;
         if (!mayStillBeWon(root)) return SolveResult::Unwinnable;
-        seen_.insert(printOf(root, deal_.gameMode));
+        seen_.insert(keyOf(root, deal_));
         states_ = 1;
         return std::nullopt;
     }
@@ -931,7 +1092,6 @@ private:
         uint32_t talonLeft = ~0u;  // no table has these bits: nothing kept yet
         uint8_t wasteEnd = 0;
         int count = 0;
-        uint32_t indices = 0;
         std::array<uint8_t, kMaxTalon> talon{};
     };
 
@@ -940,8 +1100,6 @@ private:
             reach_.talonLeft = p.talonLeft;
             reach_.wasteEnd = p.wasteEnd;
             reach_.count = reachableTalon(p, deal_, reach_.talon);
-            reach_.indices = 0;
-            for (int k = 0; k < reach_.count; ++k) reach_.indices |= 1u << reach_.talon[k];
         }
         return reach_;
     }
@@ -951,327 +1109,103 @@ private:
         return ::mayStillBeWon(p, deal_, reach.talon, reach.count);
     }
 
-    // The talon index of `card` if draws and turns can bring it to the
-    // waste's top now, else -1.
-    int talonIndexInReach(const Position& p, int card) const {
-        const int i = deal_.talonIndex[card];
-        if (i < 0 || !(p.talonLeft >> i & 1)) return -1;
-        return reachOf(p).indices >> i & 1 ? i : -1;
-    }
-
-    // Moving a run off a face-up card onto that card's twin, or taking a card
-    // down from a foundation, changes nothing mayStillBeWon can tell after its
-    // first round: the moved card leaves at once (onto the twin, or up), and
-    // the rest is as before. Cards going up on their own after it may change
-    // its answer.
+    // Taking a card down from a foundation onto a column changes nothing
+    // mayStillBeWon can tell after its first round: the card can go up again
+    // at once, and the rest is as before. Cards going up on their own after
+    // it may change its answer.
     static bool keepsRelaxation(const Position& before, const Position& after, Move move) {
-        if (move.kind == Kind::ColumnToColumn && move.index > 0)
-            return foundationCount(after) == foundationCount(before);
-        if (move.kind == Kind::FoundationToColumn) return foundationCount(after) + 1 == foundationCount(before);
-        return false;
+        return move.kind == Kind::FoundationToColumn && foundationCount(after) + 1 == foundationCount(before);
     }
 
-    int movedCardOf(const Position& p, Move move) const {
-        switch (move.kind) {
-            case Kind::ColumnToColumn:
-                return p.columns[move.from].cards[move.index];
-            case Kind::ColumnToFoundation:
-                return p.columns[move.from].top();
-            case Kind::TalonToColumn:
-            case Kind::TalonToFoundation:
-                return deal_.talon[move.from];
-            case Kind::FoundationToColumn:
-                return cardOf(p.foundation[move.from] - 1, move.from);
-        }
-        return -1;
-    }
-
-    uint64_t movableOf(const Position& p, const std::array<int, kSuits>& settled) const {
-        const Reach& reach = reachOf(p);
-        return movableCards(p, deal_, reach.talon, reach.count, settled);
-    }
-
-    // Adds the move that brings `card` (with what lies on it) onto column
-    // `to`, if the card can move at all; the caller knows it fits there.
-    void addMoveOf(const Position& mid, int card, int to, const std::array<int, kSuits>& settled,
-                   std::vector<Move>& out) const {
-        for (int c = 0; c < kColumns; ++c) {
-            const Column& column = mid.columns[c];
-            for (int j = 0; j < column.up; ++j) {
-                if (column.cards[j] != card) continue;
-                if (c == to) return;
-                if (j == 0 && column.down == 0) {
-                    // A King heading a column of its own would only change
-                    // places; an emptied column only serves a King.
-                    if (rankOf(card) == kKing || (movableOf(mid, settled) & kKings) == 0) return;
-                } else if (j > 0) {
-                    // What lies under the run must go up, or take the twin.
-                    if (!fitsOnFoundation(mid, column.cards[j - 1]) && !(movableOf(mid, settled) >> (card ^ 1) & 1))
-                        return;
-                }
-                out.push_back({Kind::ColumnToColumn, static_cast<uint8_t>(c), static_cast<uint8_t>(to),
-                               static_cast<uint8_t>(j)});
-                return;
-            }
-        }
-        const int i = deal_.talonIndex[card];
-        if (i >= 0 && (mid.talonLeft >> i & 1)) {
-            if (talonIndexInReach(mid, card) >= 0)
-                out.push_back({Kind::TalonToColumn, static_cast<uint8_t>(i), static_cast<uint8_t>(to), 0});
-            return;
-        }
-        const int suit = suitOf(card);
-        if (mid.foundation[suit] == rankOf(card) + 1 && mid.foundation[suit] > settled[suit])
-            out.push_back({Kind::FoundationToColumn, static_cast<uint8_t>(suit), static_cast<uint8_t>(to), 0});
-    }
-
-    // The moves that put to use what `first` left on `mid`.
-    void listFollowUps(const Position& mid, Need need, Move first, int movedCard, std::vector<Move>& out) const {
-        const std::array<int, kSuits> settled = settledFoundation(mid);
-        switch (need) {
-            case Need::Nothing:
-                return;
-            case Need::UseExposedCard: {
-                // The exposed card goes up, or takes the twin of the card that
-                // left it (the one other card that fits on it).
-                const Column& column = mid.columns[first.from];
-                const int exposed = column.top();
-                if (fitsOnFoundation(mid, exposed))
-                    out.push_back({Kind::ColumnToFoundation, first.from, 0, 0});
-                addMoveOf(mid, movedCard ^ 1, first.from, settled, out);
-                return;
-            }
-            case Need::KingToEmptyColumn: {
-                int empty = -1;
-                for (int c = 0; c < kColumns && empty < 0; ++c) {
-                    if (mid.columns[c].up == 0) empty = c;
-                }
-                if (empty < 0) return;
-                for (int suit = 0; suit < kSuits; ++suit) addMoveOf(mid, cardOf(kKing, suit), empty, settled, out);
-                return;
-            }
-            case Need::UseFoundationCard: {
-                // The next card of the suit follows it up; or, for a column
-                // card, the card it lay on goes up or takes its twin.
-                if (rankOf(movedCard) < kKing) {
-                    const int next = movedCard + 4;
-                    for (int c = 0; c < kColumns; ++c) {
-                        if (mid.columns[c].up > 0 && mid.columns[c].top() == next)
-                            out.push_back({Kind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 0});
-                    }
-                    if (const int i = talonIndexInReach(mid, next); i >= 0)
-                        out.push_back({Kind::TalonToFoundation, static_cast<uint8_t>(i), 0, 0});
-                }
-                if (first.kind == Kind::ColumnToFoundation) {
-                    if (fitsOnFoundation(mid, mid.columns[first.from].top()))
-                        out.push_back({Kind::ColumnToFoundation, first.from, 0, 0});
-                    addMoveOf(mid, movedCard ^ 1, first.from, settled, out);
-                }
-                return;
-            }
-            case Need::CardOntoMovedCard: {
-                const Column& column = mid.columns[first.to];
-                const int base = column.top();
-                if (rankOf(base) > 0) {
-                    for (const int suit : otherColourSuits(suitOf(base)))
-                        addMoveOf(mid, cardOf(rankOf(base) - 1, suit), first.to, settled, out);
-                }
-                if (first.kind == Kind::FoundationToColumn && mid.foundation[first.from] > 0) {
-                    // The card under it on its foundation follows it down.
-                    const int next = cardOf(mid.foundation[first.from] - 1, first.from);
-                    for (int to = 0; to < kColumns; ++to) {
-                        if (mid.columns[to].up > 0 && fitsOnColumnCard(next, mid.columns[to].top()))
-                            out.push_back({Kind::FoundationToColumn, first.from, static_cast<uint8_t>(to), 0});
-                    }
-                }
-                return;
-            }
-        }
-    }
-
-    // Plays `move` on `p`, a copy of `before`, then the safe moves up it made
-    // possible; `before` had none left. A run or stock card moved onto a
-    // column brings one new top card: the one under the run, or the stock
-    // card itself.
-    void playFollowedBySafeMoves(Position& p, Move move) const {
-        apply(p, deal_, move);
-        if (move.kind == Kind::ColumnToColumn)
-            playSafeCardsUp(p, deal_, [](Move) {}, static_cast<uint8_t>(1u << move.from));
-        else if (move.kind == Kind::TalonToColumn)
-            playSafeCardsUp(p, deal_, [](Move) {}, static_cast<uint8_t>(1u << move.to));
-        else
-            playSafeCardsUp(p, deal_, [](Move) {});
-    }
-
-    // Hands every new table one move (or one move and its use) away that may
-    // still be won to `sink`; true when one of them is won, left in won_.
+    // Hands every new table one move away that may still be won to `sink`;
+    // true when one of them is won, left in won_.
     template <typename Sink>
     bool generate(const Position& p, Sink&& sink) {
         moves_.clear();
         listMoves(p, moves_);
-        // Every table expanded passed mayStillBeWon; so does a child it
-        // reached only through moves that leave that test's answer as it was.
         pending_.clear();
-        const ColumnPrints parent(p);
-        auto offer = [&](const Child& candidate, bool passes) {
-            const ColumnSums sums = columnSumsOf(candidate.position, &parent);
-            const Position& q = candidate.position;
-            pending_.push_back({candidate, printFrom(sums, q.talonLeft, wasteLengthOf(q, deal_.gameMode)), sums, passes});
-        };
         for (const Move move : moves_) {
-            Child child{p, move, {}, false, 0};
-            playFollowedBySafeMoves(child.position, move);
-            const Need need = needOf(p, child.position, move);
-            const bool firstKeeps = keepsRelaxation(p, child.position, move);
-            if (need == Need::Nothing) {
-                offer(child, firstKeeps);
-                continue;
-            }
-            const Position mid = child.position;
-            followUps_.clear();
-            const int movedCard = movedCardOf(p, move);
-            listFollowUps(mid, need, move, movedCard, followUps_);
-            for (const Move next : followUps_) {
-                child.position = mid;
-                child.second = next;
-                child.hasSecond = true;
-                playFollowedBySafeMoves(child.position, next);
-                offer(child, firstKeeps && keepsRelaxation(mid, child.position, next));
-            }
+            Child child{p, move, 0};
+            apply(child.position, deal_, move);
+            playSafeCardsUp(child.position, deal_);
+            pending_.push_back({child, keyOf(child.position, deal_), keepsRelaxation(p, child.position, move)});
         }
         // The seen set is far larger than the caches: ask for all the slots
         // before looking at any.
-        for (const Pending& candidate : pending_) seen_.prefetch(candidate.print);
+        for (const Pending& candidate : pending_) seen_.prefetch(candidate.key);
         for (const Pending& candidate : pending_) {
-            if (!seen_.insert(candidate.print) || isWasteDominated(candidate)) continue;
+            if (!seen_.insert(candidate.key) ||
+                isWasteDominated(candidate.key, std::popcount(candidate.child.position.talonLeft)))
+                continue;
             ++states_;
             const Position& position = candidate.child.position;
             if (isWon(position)) {
                 won_ = candidate.child;
                 return true;
             }
+            // Every table expanded passed mayStillBeWon; so does a child it
+            // reached through a move that leaves that test's answer as it was.
             if (!candidate.passes && !mayStillBeWon(position)) continue;
             sink(candidate.child);
         }
         return false;
     }
 
-    // Generates the children of a table, best first, as the next frame of the
-    // depth-first search; true when one of them is won, with its moves
-    // appended to the path.
-    bool expand(const Position& p, std::size_t pathBegin) {
-        const std::size_t begin = children_.size();
-        const int hiddenBefore = hiddenCount(p);
-        const int upBefore = foundationCount(p);
-        const bool won = generate(p, [&](const Child& candidate) {
-            Child child = candidate;
-            child.score = scoreOf(p, child.move, hiddenBefore - hiddenCount(child.position),
-                                  foundationCount(child.position) - upBefore);
-            children_.push_back(child);
-        });
-        if (won) {
-            children_.resize(begin);
-            path_.push_back(won_.move);
-            if (won_.hasSecond) path_.push_back(won_.second);
-            return true;
-        }
-        std::stable_sort(children_.begin() + static_cast<std::ptrdiff_t>(begin), children_.end(),
-                         [](const Child& a, const Child& b) { return a.score > b.score; });
-        frames_.push_back({begin, children_.size(), begin, pathBegin});
-        return false;
-    }
-
-    static int scoreOf(const Position& p, Move move, int turnedUp, int wentUp) {
-        int score = 1000 * turnedUp + 10 * wentUp;
+    // Besides the hidden cards a move turns and the cards it puts up: what
+    // leaves stock and waste comes before a card taken down.
+    static int kindScoreOf(Move move) {
         switch (move.kind) {
             case Kind::ColumnToColumn:
-                if (move.index == 0 && p.columns[move.from].down > 0)
-                    score += 400 + p.columns[move.from].down;
-                else if (move.index == 0)
-                    score += 150;
-                else
-                    score += 50;
-                break;
+                return 400;
             case Kind::ColumnToFoundation:
-                score += 300;
-                break;
             case Kind::TalonToFoundation:
-                score += 300;
-                break;
+                return 300;
             case Kind::TalonToColumn:
-                score += 200;
-                break;
+                return 200;
             case Kind::FoundationToColumn:
                 break;
         }
-        return score;
+        return 0;
     }
 
+    // The moves of the search, defined on what the key sees, so that every
+    // table sharing a key is offered the same ones: a column's base card (the
+    // one on its hidden cards, or on the bare column) onto a parent or into
+    // an empty column, an exposable column card up, a stock or waste card
+    // within reach up or onto a column, a foundation card down. Moving a
+    // face-up card from one parent to the other changes no key and is no
+    // move of its own.
     void listMoves(const Position& p, std::vector<Move>& out) const {
+        const Places at(p);
         int firstEmpty = -1;
-        std::array<int8_t, NUM_CARDS> columnWithTop;
-        columnWithTop.fill(-1);
         for (int c = kColumns - 1; c >= 0; --c) {
-            if (p.columns[c].up == 0)
-                firstEmpty = c;
-            else
-                columnWithTop[p.columns[c].top()] = static_cast<int8_t>(c);
+            if (p.columns[c].up == 0) firstEmpty = c;
         }
         // Empty columns are all alike: one of them is enough.
-        auto targetsOf = [&](int card, int except, std::array<int, 2>& to) {
-            int n = 0;
-            if (rankOf(card) == kKing) {
-                if (firstEmpty >= 0 && firstEmpty != except) to[n++] = firstEmpty;
-                return n;
-            }
-            for (const int suit : otherColourSuits(suitOf(card))) {
-                const int c = columnWithTop[cardOf(rankOf(card) + 1, suit)];
-                if (c >= 0 && c != except) to[n++] = c;
-            }
-            return n;
-        };
-        auto addToColumns = [&](Kind kind, int from, int index, const std::array<int, 2>& to, int n) {
-            for (int k = 0; k < n; ++k)
-                out.push_back({kind, static_cast<uint8_t>(from), static_cast<uint8_t>(to[k]), static_cast<uint8_t>(index)});
-        };
+        auto targetOf = [&](int card) { return rankOf(card) == kKing ? firstEmpty : parentColumnOf(p, at, card); };
         const Reach reach = reachOf(p);
-        const std::array<uint8_t, kMaxTalon>& reachable = reach.talon;
-        const int count = reach.count;
         const std::array<int, kSuits> settled = settledFoundation(p);
-        uint64_t movable = 0;
-        bool movableKnown = false;
-        auto isMovable = [&](uint64_t cards) {
-            if (!movableKnown) {
-                movable = movableCards(p, deal_, reachable, count, settled);
-                movableKnown = true;
-            }
-            return (movable & cards) != 0;
-        };
-        std::array<int, 2> to{};
+        for (int suit = 0; suit < kSuits; ++suit) {
+            if (const std::optional<Move> move = columnCardUp(p, at, suit)) out.push_back(*move);
+        }
+        int kingMovable = -1;  // not yet known
         for (int c = 0; c < kColumns; ++c) {
             const Column& column = p.columns[c];
-            for (int j = 0; j < column.up; ++j) {
-                const int card = column.cards[j];
-                const int n = targetsOf(card, c, to);
-                if (n == 0) continue;
-                if (j == 0 && column.down == 0) {
-                    // A King heading a column of its own would only change
-                    // places; an emptied column only serves a King.
-                    if (rankOf(card) == kKing || !isMovable(kKings)) continue;
-                } else if (j > 0) {
-                    // Taking a run off a face-up card only serves that card:
-                    // it must be able to go up, or receive the moved card's
-                    // twin, the one other card that fits on it.
-                    const int below = column.cards[j - 1];
-                    if (!fitsOnFoundation(p, below) && !isMovable(1ull << (card ^ 1))) continue;
-                }
-                addToColumns(Kind::ColumnToColumn, c, j, to, n);
+            if (column.up == 0) continue;
+            const int base = column.cards[0];
+            if (column.down == 0) {
+                // A King heading a column of its own would only change
+                // places; an emptied column only serves a King.
+                if (rankOf(base) == kKing) continue;
+                if (kingMovable < 0)
+                    kingMovable = (movableCards(p, deal_, reach.talon, reach.count, settled) & kKings) != 0;
+                if (!kingMovable) continue;
             }
-            if (column.up > 0 && fitsOnFoundation(p, column.top()))
-                out.push_back({Kind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 0});
+            const int to = targetOf(base);
+            if (to >= 0) out.push_back({Kind::ColumnToColumn, static_cast<uint8_t>(c), static_cast<uint8_t>(to), 0});
         }
-        for (int k = 0; k < count; ++k) {
-            const int i = reachable[k];
+        for (int k = 0; k < reach.count; ++k) {
+            const int i = reach.talon[k];
             const int card = deal_.talon[i];
             if (fitsOnFoundation(p, card)) {
                 out.push_back({Kind::TalonToFoundation, static_cast<uint8_t>(i), 0, 0});
@@ -1280,13 +1214,13 @@ private:
                 // that column whenever a card is to go on it.
                 if (deal_.gameMode == GAME_MODE_DRAW_THREE) continue;
             }
-            addToColumns(Kind::TalonToColumn, i, 0, to, targetsOf(card, -1, to));
+            if (const int to = targetOf(card); to >= 0)
+                out.push_back({Kind::TalonToColumn, static_cast<uint8_t>(i), static_cast<uint8_t>(to), 0});
         }
         for (int suit = 0; suit < kSuits; ++suit) {
-            if (p.foundation[suit] > settled[suit]) {
-                const int card = cardOf(p.foundation[suit] - 1, suit);
-                addToColumns(Kind::FoundationToColumn, suit, 0, to, targetsOf(card, -1, to));
-            }
+            if (p.foundation[suit] <= settled[suit]) continue;
+            if (const int to = targetOf(cardOf(p.foundation[suit] - 1, suit)); to >= 0)
+                out.push_back({Kind::FoundationToColumn, static_cast<uint8_t>(suit), static_cast<uint8_t>(to), 0});
         }
     }
 
@@ -1302,13 +1236,15 @@ private:
     bool timeUp_ = false;
     bool started_ = false;
     std::vector<Move> moves_;
-    std::vector<Move> followUps_;
     mutable Reach reach_;
-    std::vector<Child> children_;
+    // The depth-first search's table and what it takes to walk back up.
+    Position table_;
+    std::vector<Played> played_;
+    std::vector<Scored> tried_;
+    std::vector<Candidate> children_;
     struct Pending {
         Child child;
-        Print print;
-        ColumnSums sums;
+        Key key;
         bool passes = false;
     };
 
@@ -1316,12 +1252,10 @@ private:
     // empty waste by drawing through and turning, and can play every card
     // that one can: once the first is in the set, the second is no table of
     // its own.
-    bool isWasteDominated(const Pending& candidate) const {
-        if (deal_.gameMode != GAME_MODE_DRAW_THREE || (candidate.print.b & Print::kWasteBits) != 0) return false;
-        const uint32_t left = candidate.child.position.talonLeft;
-        const uint32_t cards = static_cast<uint32_t>(std::popcount(left));
-        for (uint32_t length = 1; length < kDrawThreeCount && length < cards; ++length) {
-            if (seen_.containsAlike(printFrom(candidate.sums, left, length))) return true;
+    bool isWasteDominated(Key key, int talonCount) const {
+        if (deal_.gameMode != GAME_MODE_DRAW_THREE || key.wasteLength() != 0) return false;
+        for (int length = 1; length < kDrawThreeCount && length < talonCount; ++length) {
+            if (seen_.containsAlike(key.withWasteLength(static_cast<uint32_t>(length)))) return true;
         }
         return false;
     }
@@ -1347,7 +1281,10 @@ SolverAnswer KlondikeSolver::solve(const std::vector<CardList>& piles, int gameM
     }
     std::vector<Move> opening;
     Position root = table.position;
-    playSafeCardsUp(root, table.deal, [&](Move move) { opening.push_back(move); });
+    playSafeCardsUp(root, table.deal, [&](Move move) {
+        opening.push_back(move);
+        apply(root, table.deal, move);
+    });
 
     // Most wins turn up within some thousands of tables best first, by one
     // measure of progress or another, and deals that one measure leads astray
@@ -1384,7 +1321,7 @@ SolverAnswer KlondikeSolver::solve(const std::vector<CardList>& piles, int gameM
         Deal drawOne = table.deal;
         drawOne.gameMode = GAME_MODE_DRAW_ONE;
         Position relaxedRoot = root;
-        playSafeCardsUp(relaxedRoot, drawOne, [](Move) {});
+        playSafeCardsUp(relaxedRoot, drawOne);
         Search relaxed(drawOne, rest, {0, 0, 0});
         bool relaxing = table.deal.gameMode == GAME_MODE_DRAW_THREE;
         auto left = [&] {
@@ -1413,7 +1350,10 @@ SolverAnswer KlondikeSolver::solve(const std::vector<CardList>& piles, int gameM
         for (const Move move : line) {
             writer.play(move);
             apply(replay, table.deal, move);
-            playSafeCardsUp(replay, table.deal, [&](Move follow) { writer.play(follow); });
+            playSafeCardsUp(replay, table.deal, [&](Move follow) {
+                writer.play(follow);
+                apply(replay, table.deal, follow);
+            });
         }
         answer.line = writer.take();
     }

@@ -102,6 +102,25 @@ TEST_F(SolverPositionsTest, LinesSpellOutTheMovesTheyNeed) {
                             [](const MoveKlondike& move) { return move.fromPile == PILE_STOCK; }));
 }
 
+// The search sees a run on one of its two parents as lying on either: the
+// Five of hearts can go up only once the Four of clubs on it has moved onto
+// the Five of diamonds, a move that changes nothing the search's key sees,
+// and the line must spell it out right before the Five goes up.
+TEST_F(SolverPositionsTest, LinesShiftARunToItsTwinParentBeforeTheCardUnderItGoesUp) {
+    settings().gameMode = GAME_MODE_DRAW_ONE;
+    layOut({{0, "3C* KS* 5H 4C"}, {1, "5D"}, {2, "KC"}, {7, suitFrom('S', 1, 12)}, {8, suitFrom('H', 1, 4)},
+            {9, suitFrom('D', 1, 4)}, {10, suitFrom('C', 1, 2)},
+            {12, suitFrom('C', 5, 12) + " " + suitFrom('H', 6, 13) + " " + suitFrom('D', 6, 13)}});
+    const SolverAnswer answer = KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_ONE);
+    ASSERT_EQ(answer.result, SolveResult::Winnable);
+    expectLineWins(model, answer.line);
+    const auto fiveUp = std::find_if(answer.line.begin(), answer.line.end(), [](const MoveKlondike& move) {
+        return move.card.cardId == rules_test::cardIdOf("5H");
+    });
+    ASSERT_NE(fiveUp, answer.line.begin());
+    EXPECT_EQ(fiveUp[-1], rules_test::moveOf(0, 1, "4C", true));
+}
+
 TEST_F(SolverPositionsTest, TablesTheGameCannotReachAreRefused) {
     const CardList deck = seededDeck(5);
     struct Case {
@@ -181,6 +200,23 @@ TEST_F(SolverPositionsTest, BudgetsLeaveTheAnswerOpen) {
         const SolverAnswer cut = KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_THREE, limits);
         EXPECT_EQ(cut.result, SolveResult::Undecided);
         EXPECT_TRUE(cut.line.empty());
+    }
+}
+
+// Draw-three deals once called lost: the search made a move up only together
+// with a use of what it left, but a card on its foundation may be needed
+// there by a later card of its suit (seed 7871 was called lost after four
+// positions).
+TEST_F(SolverPositionsTest, DealsOnceCalledLostAreWon) {
+    settings().gameMode = GAME_MODE_DRAW_THREE;
+    // 1349 is the deal a key blind to the grouping of face-up cards called
+    // lost while the moves still depended on that grouping.
+    for (const unsigned seed : {3372u, 5231u, 5827u, 7871u, 9323u, 15157u, 18711u, 1349u}) {
+        SCOPED_TRACE(seed);
+        model.DoDealCard(seededDeck(seed));
+        const SolverAnswer answer = KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_THREE, {5'000'000, 600.0});
+        ASSERT_EQ(answer.result, SolveResult::Winnable);
+        expectLineWins(model, answer.line);
     }
 }
 
