@@ -2,9 +2,21 @@
 
 #include "game/screens/KlondikeGameScene.h"
 #include "game/screens/MenuKlondike.h"
+#include "game/screens/StatisticsBox.h"
 
 using engine::KeyCode;
 using Tap = engine::Widget::TouchEventType;
+
+namespace {
+
+// Over the game screen only: the splash has no statistics to speak of yet.
+bool showStatistics(const engine::sdl::KeyEventInfo& key) {
+    if (!KlondikeGameScene::running()) return false;
+    if (!key.pressed && !key.repeat) StatisticsBox::show();
+    return true;
+}
+
+}  // namespace
 
 bool handleDesktopShortcut(const engine::sdl::KeyEventInfo& key) {
     if (key.alt) return false;
@@ -16,6 +28,7 @@ bool handleDesktopShortcut(const engine::sdl::KeyEventInfo& key) {
     else if (key.key == KeyCode::KEY_N) handler = &MenuKlondike::touchEventNewGameButton;
     else if (key.key == KeyCode::KEY_R) handler = &MenuKlondike::touchEventReplayButton;
     else if (key.key == KeyCode::KEY_O) handler = &MenuKlondike::touchEventOptionButton;
+    else if (key.key == KeyCode::KEY_S) return showStatistics(key);
     if (!handler) return false;
     KlondikeGameScene* game = KlondikeGameScene::running();
     MenuKlondike* menu = game ? game->menuLayer : nullptr;

@@ -194,7 +194,9 @@ std::string message(const Verdict& v) {
             return "This game can no longer be won. Undo " + std::to_string(v.undos) +
                    " moves to get back to a position that can.";
         case Verdict::Kind::NeverWinnable:
-            return "This game can no longer be won, and no earlier position of it could be.";
+            // Every position back to the deal is lost, the deal too: no move of the
+            // player's lost it, and the answer must not sound as if one had.
+            return "This deal cannot be won: it was lost from the start, not by any move.";
         case Verdict::Kind::NoAnswer:
             break;
     }

@@ -28,6 +28,8 @@ public:
     // Pure record operations (SettingsKlondike.cpp).
     void resetSettingForNewDeal();
     void setDataForWinGame();
+    // A game left for a new deal or a replay before it was won.
+    void setDataForLeftGame();
     bool isHaveNewBestTime() const;
     void setNewBestTime();
 
@@ -54,6 +56,11 @@ public:
     bool isUserRatedGame = false;
     int32_t currentMove = 0;
     int32_t currentTime = 0;
+    // Statistics beside the specified ones, under store keys of their own:
+    // games won or left after a move, and runs of wins without a game left between.
+    int32_t totalGamePlayed = 0;
+    int32_t currentWinStreak = 0;
+    int32_t longestWinStreak = 0;
 
 private:
     // Left by the saved-game readers for loadData: a file was there but could not

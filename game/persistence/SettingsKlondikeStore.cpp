@@ -48,6 +48,10 @@ constexpr const char* KEY_HIGH_TIME = "KEYHIGHTIMEKLONDIKE";
 constexpr const char* KEY_TOTAL_SCORE = "KEYTOTALSCORESTANDARDKLONDIKE";
 constexpr const char* KEY_TOTAL_WIN = "KEYTOTALWINSTANDARDKLONDIKE";
 constexpr const char* KEY_IS_USER_RATED = "KEYISUSERRATEDGAME";
+// Ours, beside the specified keys (none of which they rename).
+constexpr const char* KEY_TOTAL_GAME_PLAYED = "KEYTOTALGAMEPLAYEDKLONDIKE";
+constexpr const char* KEY_CURRENT_WIN_STREAK = "KEYCURRENTWINSTREAKKLONDIKE";
+constexpr const char* KEY_LONGEST_WIN_STREAK = "KEYLONGESTWINSTREAKKLONDIKE";
 
 constexpr const char* FILE_UNDO = "undo_klondike.plist";
 constexpr const char* FILE_CURRENT = "current_klondike.plist";
@@ -310,6 +314,10 @@ void SettingsKlondike::loadData() {
     totalScoreStandard = s->getIntegerForKey(KEY_TOTAL_SCORE, 0);
     highTime = s->getIntegerForKey(KEY_HIGH_TIME, 99999);
     totalWinStandard = s->getIntegerForKey(KEY_TOTAL_WIN, 0);
+    // No build writes a negative count, nor a current streak longer than the longest.
+    totalGamePlayed = std::max(0, s->getIntegerForKey(KEY_TOTAL_GAME_PLAYED, 0));
+    currentWinStreak = std::max(0, s->getIntegerForKey(KEY_CURRENT_WIN_STREAK, 0));
+    longestWinStreak = std::max(currentWinStreak, s->getIntegerForKey(KEY_LONGEST_WIN_STREAK, 0));
 
     isGameResume = s->getBoolForKey(KEY_IS_GAME_RESUME, false);
     isGameSaveOk = s->getBoolForKey(KEY_IS_GAME_SAVE_OK, false);
@@ -374,6 +382,9 @@ void SettingsKlondike::saveData() {
     s->setIntegerForKey(KEY_TOTAL_SCORE, totalScoreStandard);
     s->setIntegerForKey(KEY_HIGH_TIME, highTime);
     s->setIntegerForKey(KEY_TOTAL_WIN, totalWinStandard);
+    s->setIntegerForKey(KEY_TOTAL_GAME_PLAYED, totalGamePlayed);
+    s->setIntegerForKey(KEY_CURRENT_WIN_STREAK, currentWinStreak);
+    s->setIntegerForKey(KEY_LONGEST_WIN_STREAK, longestWinStreak);
     s->setIntegerForKey(KEY_CURRENT_TIME, currentTime);
     s->setIntegerForKey(KEY_CURRENT_MOVE, currentMove);
     s->setIntegerForKey(KEY_CURRENT_SCORE, currentScore);

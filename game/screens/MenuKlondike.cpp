@@ -22,10 +22,10 @@ constexpr float kSlide = 0.2f;
 constexpr float kFrameMove = 0.05f;
 // The publisher's name on the store, for the more-games link.
 constexpr const char* kPublisher = "Quillmoor";
-constexpr const char* kCreditText =
-    "Sound effects synthesised for Quillmoor Desk: the card sounds and the click from filtered "
-    "noise, the chime and the victory tune from modelled struck bars and plucked strings.\n"
-    "Font: Liberation Sans, SIL Open Font License.";
+// What a player asks of a credits box: which game, which version, whose work.
+constexpr const char* kCreditText = "Quillmoor Desk, version " QD_GAME_VERSION
+                                    ".\nSounds and pictures made for this game.\n"
+                                    "Font: Liberation Sans, under the SIL Open Font License 1.1.";
 constexpr const char* kOptionOn = "public/btn_optionsmall_press.png";
 constexpr const char* kOptionOff = "public/btn_optionsmall.png";
 

@@ -55,9 +55,7 @@ bool KlondikeBoardLayer::init() {
     cardSize = ui->getCardSize();
     ui->setPositionOfUI();
 
-    Sprite* background = Sprite::create(formatString("background_%d.png", settingsKlondike()->bgColor));
-    fitBackground(background);
-    addChild(background, -1, TAG_BACKGROUND);
+    addBackground();
 
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
@@ -70,10 +68,14 @@ bool KlondikeBoardLayer::init() {
     return true;
 }
 
-void KlondikeBoardLayer::fitBackground(Sprite* background) const {
+// Stretched over the visible area, whatever the image's aspect.
+void KlondikeBoardLayer::addBackground() {
+    Sprite* background = Sprite::create(formatString("background_%d.png", settingsKlondike()->bgColor));
+    if (!background) return;
     background->setPosition(visibleOrigin + visibleSize / 2);
     Size s = background->getContentSize();
     if (s.width > 0 && s.height > 0) background->setScale(visibleSize.width / s.width, visibleSize.height / s.height);
+    addChild(background, Z_BACKGROUND, TAG_BACKGROUND);
 }
 
 void KlondikeBoardLayer::onEnter() {
@@ -126,6 +128,7 @@ void KlondikeBoardLayer::DoDealNewGame() { startDeal(false); }
 void KlondikeBoardLayer::DoReplayGame() { startDeal(true); }
 
 void KlondikeBoardLayer::startDeal(bool replay) {
+    settingsKlondike()->setDataForLeftGame();
     if (gameScene) gameScene->hideLayerWinGame();
     removeAutoCompleteButton();
     KlondikeManager* model = KlondikeManager::getInstance();
@@ -332,9 +335,7 @@ void KlondikeBoardLayer::changeBackgroundColor() {
     Node* old = getChildByTag(TAG_BACKGROUND);
     if (!old) return;
     removeChild(old, true);
-    Sprite* background = Sprite::create(formatString("background_%d.png", settingsKlondike()->bgColor));
-    fitBackground(background);
-    addChild(background, -1, TAG_BACKGROUND);
+    addBackground();
 }
 
 void KlondikeBoardLayer::runActionForNodeEffect(int suit, int p) {

@@ -21,6 +21,9 @@ constexpr int TAG_STOCK_MARKER = 51;
 constexpr int TAG_ACE_MARK = 52;
 constexpr int TAG_FOUNDATION_MARKER = 53;
 constexpr int TAG_BACKGROUND = 10000;
+// The background lies below the pile markers (z -1), which are added before it
+// is replaced: at a tie the later child would draw over them.
+constexpr int Z_BACKGROUND = -2;
 // Action tag of the hint run on the board.
 constexpr int TAG_HINT_ACTION = 1008;
 // Action tags of the deal's closing step and of the automatic completion's
@@ -122,7 +125,7 @@ private:
     std::vector<CardSpriteKlondike*> spritesOf(int pile, size_t fromIndex) const;
     void startDeal(bool replay);
     void stackAllCardsOnStock();
-    void fitBackground(engine::Sprite* background) const;
+    void addBackground();
     void addMarker(const char* frame, engine::Vec2 at, int tag);
     void moveCardsOfPileTo(int pile, engine::Vec2 at);
     void removeChildrenWithTag(int tag);

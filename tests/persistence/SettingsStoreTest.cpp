@@ -59,6 +59,9 @@ TEST_F(SettingsStoreTest, SaveWritesEveryStoreKeyAndLoadReadsThemBack) {
     s.highTime = 120;
     s.totalWinStandard = 7;
     s.isUserRatedGame = true;
+    s.totalGamePlayed = 11;
+    s.currentWinStreak = 2;
+    s.longestWinStreak = 3;
     s.currentTime = 61;
     s.currentMove = 12;
     s.currentScore = -40;
@@ -82,6 +85,9 @@ TEST_F(SettingsStoreTest, SaveWritesEveryStoreKeyAndLoadReadsThemBack) {
         {"KEYTOTALSCORESTANDARDKLONDIKE", "<integer>345</integer>"},
         {"KEYTOTALWINSTANDARDKLONDIKE", "<integer>7</integer>"},
         {"KEYISUSERRATEDGAME", "<true/>"},
+        {"KEYTOTALGAMEPLAYEDKLONDIKE", "<integer>11</integer>"},
+        {"KEYCURRENTWINSTREAKKLONDIKE", "<integer>2</integer>"},
+        {"KEYLONGESTWINSTREAKKLONDIKE", "<integer>3</integer>"},
     };
     for (const auto& [key, value] : expected)
         EXPECT_TRUE(std::regex_search(xml, std::regex("<key>" + key + "</key>\\s*" + value))) << key;
@@ -98,6 +104,9 @@ TEST_F(SettingsStoreTest, SaveWritesEveryStoreKeyAndLoadReadsThemBack) {
     EXPECT_EQ(t.highTime, 120);
     EXPECT_EQ(t.totalWinStandard, 7);
     EXPECT_TRUE(t.isUserRatedGame);
+    EXPECT_EQ(t.totalGamePlayed, 11);
+    EXPECT_EQ(t.currentWinStreak, 2);
+    EXPECT_EQ(t.longestWinStreak, 3);
     EXPECT_TRUE(t.isGameSaveOk);
     // The counters wait for the board to resume a game.
     EXPECT_EQ(t.currentTime, 0);

@@ -205,7 +205,7 @@ TEST_F(BoardTest, BackgroundChangeKeepsOneStretchedBackground) {
         ASSERT_GT(s.width, 0);
         EXPECT_FLOAT_EQ(bg->getScaleX() * s.width, board->visibleSize.width);
         EXPECT_FLOAT_EQ(bg->getScaleY() * s.height, board->visibleSize.height);
-        EXPECT_EQ(bg->getLocalZOrder(), -1);
+        EXPECT_EQ(bg->getLocalZOrder(), Z_BACKGROUND);
     }
 }
 

@@ -296,8 +296,11 @@ TEST_F(MenuTest, EachButtonActsOnlyInItsStates) {
                 ASSERT_EQ(boxes.size(), c.acts ? 1u : 0u);
                 if (c.acts) {
                     EXPECT_EQ(boxes[0].title, "CREDIT");
-                    EXPECT_NE(boxes[0].message.find("Sound effects synthesised for Quillmoor Desk"), std::string::npos);
-                    EXPECT_NE(boxes[0].message.find("Liberation Sans, SIL Open Font License"), std::string::npos);
+                    EXPECT_NE(boxes[0].message.find("Quillmoor Desk, version " QD_PROJECT_VERSION "."),
+                              std::string::npos);
+                    EXPECT_NE(boxes[0].message.find("Liberation Sans, under the SIL Open Font License 1.1"),
+                              std::string::npos);
+                    EXPECT_EQ(boxes[0].message.find("noise"), std::string::npos) << "not how the sounds were made";
                 }
                 break;
             }

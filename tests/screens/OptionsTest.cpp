@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,32 @@ TEST_F(OptionsTest, BackgroundChoiceMovesTheFrameAndRedrawsTheTableOnce) {
         tapWidget(target);
         EXPECT_EQ(background(), redrawn) << "choosing it again changes nothing";
         EXPECT_EQ(clicks(), 2);
+    }
+}
+
+// The markers are added before a new background replaces the old one, so a
+// background that ties with them in z would be drawn over every pile outline.
+TEST_F(OptionsTest, TheBackgroundIsDrawnUnderEverythingAfterEveryChoice) {
+    start();
+    auto drawnFirst = [&](int colour) {
+        step();
+        const auto& frame = harness->backend().lastFrame;
+        const std::string name = "background_" + std::to_string(colour) + ".png";
+        auto isBackground = [](const auto& call) { return call.name.find("background_") != std::string::npos; };
+        ASSERT_FALSE(frame.empty());
+        EXPECT_NE(frame.front().name.find(name), std::string::npos) << "first drawn: " << frame.front().name;
+        EXPECT_EQ(std::count_if(frame.begin(), frame.end(), isBackground), 1);
+        EXPECT_GT(frame.size(), 52u + 13u) << "cards and markers drawn too";
+    };
+    drawnFirst(settings()->bgColor);
+    Button* buttons[] = {menu->btnBg1, menu->btnBg2, menu->btnBg3};
+    for (int colour : {1, 2, 3, 1}) {
+        SCOPED_TRACE(colour);
+        openOptions();
+        tapWidget(buttons[colour - 1]);
+        harness->tap(besideOptions());
+        advance(0.3);
+        drawnFirst(colour);
     }
 }
 

@@ -65,6 +65,21 @@ struct PlayedGame : ::testing::Test {
     }
 };
 
+// Seed 13 in draw one is lost as dealt: each red Jack needs a black Queen to
+// leave its column, and a black Queen lies under each of them.
+TEST_F(PlayedGame, AFreshDealThatCannotBeWonIsCalledALostDealNotALostGame) {
+    CardList order = KlondikeManager().listCardDeck;
+    std::mt19937 rng(13);
+    KlondikeManager::shuffleDeck(order, rng);
+    KlondikeManager m;
+    m.DoDealCard(order);
+    const Verdict v = analyse(positionsBackToTheDeal(m), GAME_MODE_DRAW_ONE, 30.0);
+    ASSERT_EQ(v.kind, Verdict::Kind::NeverWinnable);
+    const std::string said = message(v);
+    EXPECT_EQ(said.rfind("This deal cannot be won", 0), 0u) << said;
+    EXPECT_EQ(said.find("no longer"), std::string::npos) << said;
+}
+
 TEST_F(PlayedGame, PositionsGoBackThroughTheHistoryToTheDeal) {
     settingsKlondike()->gameMode = GAME_MODE_DRAW_THREE;
     KlondikeManager m;

@@ -1,0 +1,51 @@
+#include "game/screens/StatisticsBox.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/core/Platform.h"
+#include "game/persistence/SettingsKlondike.h"
+#include "game/screens/HubLayerKlondike.h"
+
+namespace {
+
+// The best time's value before any win (as the win screen reads it).
+constexpr int32_t kNoBestTime = 99999;
+
+std::string bestTime(int32_t seconds) {
+    if (seconds <= 0 || seconds >= kNoBestTime) return "--:--";
+    return HubLayerKlondike::formatTime(seconds);
+}
+
+// Wins came before the count of games played did, so a store from an older
+// build can hold more wins than games: those wins were games too.
+std::string winRate(int64_t wins, int64_t played) {
+    if (played <= 0) return "--";
+    return std::to_string((wins * 100 + played / 2) / played) + " %";
+}
+
+}  // namespace
+
+std::string StatisticsBox::text(const SettingsKlondike& s) {
+    const int64_t wins = std::max<int32_t>(0, s.totalWinStandard);
+    const int64_t played = std::max<int64_t>(wins, s.totalGamePlayed);
+    std::string out;
+    auto line = [&out](const char* name, const std::string& value) {
+        if (!out.empty()) out += '\n';
+        out += name;
+        out += ": ";
+        out += value;
+    };
+    line("Games played", std::to_string(played));
+    line("Games won", std::to_string(wins));
+    line("Win rate", winRate(wins, played));
+    line("Best time", bestTime(s.highTime));
+    line("Total score", std::to_string(s.totalScoreStandard));
+    line("Current streak", std::to_string(std::max<int32_t>(0, s.currentWinStreak)));
+    line("Longest streak", std::to_string(std::max<int32_t>(0, s.longestWinStreak)));
+    return out;
+}
+
+void StatisticsBox::show() {
+    engine::messageBox(text(*settingsKlondike()), kTitle);
+}
