@@ -11,6 +11,7 @@
 
 #include "app/desktop/DesktopActivity.h"
 #include "app/desktop/DesktopShortcuts.h"
+#include "app/web/PageProbe.h"
 #include "app/web/WebWinnability.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"
@@ -123,6 +124,7 @@ int main() {
         return 1;
     }
     DesktopActivity::install(runner);
+    pageprobe::install(runner);
     webwinnability::install();
     runner.setKeyHook([](const engine::sdl::KeyEventInfo& key) {
         return webwinnability::handleKey(key) || handleDesktopShortcut(key);
