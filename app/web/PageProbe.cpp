@@ -1,0 +1,161 @@
+#include "app/web/PageProbe.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/backend/sdl/SdlRunner.h"
+#include "engine/core/Director.h"
+#include "engine/core/Store.h"
+#include "game/persistence/SettingsKlondike.h"
+#include "game/rules/KlondikeManager.h"
+#include "game/rules/KlondikeSolver.h"
+#include "game/screens/KlondikeGameScene.h"
+#include "game/screens/WinLayerKlondike.h"
+#include "game/table/CardSpriteKlondike.h"
+#include "game/table/KlondikeBoardLayer.h"
+#include "game/table/UIManagerKlondike.h"
+
+namespace pageprobe {
+namespace {
+
+engine::sdl::SdlRunner* g_runner = nullptr;
+std::string g_json;
+
+KlondikeBoardLayer* board() {
+    KlondikeGameScene* game = KlondikeGameScene::running();
+    return game ? game->boardLayer : nullptr;
+}
+
+bool cardsAtRest(const KlondikeBoardLayer& b) {
+    for (CardSpriteKlondike* card : b.cardSprites)
+        if (card && card->getNumberOfRunningActions() > 0) return false;
+    return true;
+}
+
+// A board point to CSS pixels of the canvas (its top-left is 0, 0).
+std::string cssPoint(const KlondikeBoardLayer& b, engine::Vec2 boardPoint) {
+    const engine::Vec2 design = b.convertToWorldSpace(boardPoint);
+    const engine::Vec2 output = g_runner->renderer().letterbox().toOutput(design);
+    const engine::Vec2 css = g_runner->outputToWindow(output.x, output.y);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "[%.2f,%.2f]", css.x, css.y);
+    return buf;
+}
+
+// Where the top card of a pile (or the card `index` of a column) lies.
+engine::Vec2 cardPoint(int pile, int index) {
+    return uiManagerKlondike()->getPositionOfCardByIndexInTableau(pile, index);
+}
+
+std::string pilesJson(const KlondikeManager& m) {
+    std::string out = "[";
+    for (size_t p = 0; p < m.listPile.size(); ++p) {
+        out += p ? ",[" : "[";
+        for (size_t i = 0; i < m.listPile[p].size(); ++i) {
+            const CardDataKlondike& c = m.listPile[p][i];
+            out += (i ? "," : "") + std::to_string(c.isUp ? c.cardId : -1 - c.cardId);
+        }
+        out += "]";
+    }
+    return out + "]";
+}
+
+// Where a card lies now, in board coordinates: its sprite's point (the
+// centre), raised by `lift` card heights (a covered card shows its top strip).
+engine::Vec2 spritePoint(const KlondikeBoardLayer& b, int cardId, float lift) {
+    for (CardSpriteKlondike* card : b.cardSprites) {
+        if (!card || card->getCardId() != cardId) continue;
+        engine::Vec2 p = card->getPosition();
+        if (card->getParent() && card->getParent() != &b)
+            p = b.convertToNodeSpace(card->getParent()->convertToWorldSpace(p));
+        p.y += lift * uiManagerKlondike()->getCardSize().height;
+        return p;
+    }
+    return {};
+}
+
+// Moves onto another column that a drag can make: from a column or the waste.
+std::string dragMovesJson(const KlondikeManager& m, const KlondikeBoardLayer& b) {
+    std::string out = "[";
+    bool first = true;
+    for (const MoveKlondike& move : KlondikeSolver::legalMoves(m.listPile, settingsKlondike()->gameMode)) {
+        if (!isTableauPile(move.toPile) || !(isTableauPile(move.fromPile) || move.fromPile == PILE_WASTE)) continue;
+        const CardList& to = m.listPile[static_cast<size_t>(move.toPile)];
+        const engine::Vec2 end = to.empty() ? cardPoint(move.toPile, 0) : spritePoint(b, to.back().cardId, 0);
+        const float lift = isTableauPile(move.fromPile) ? 0.4f : 0.0f;
+        out += first ? "" : ",";
+        first = false;
+        out += "{\"from\":" + std::to_string(move.fromPile) + ",\"to\":" + std::to_string(move.toPile) +
+               ",\"card\":" + std::to_string(move.card.cardId) +
+               ",\"start\":" + cssPoint(b, spritePoint(b, move.card.cardId, lift)) +
+               ",\"end\":" + cssPoint(b, end) + "}";
+    }
+    return out + "]";
+}
+
+std::string quoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) continue;
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+void install(engine::sdl::SdlRunner& runner) { g_runner = &runner; }
+
+}  // namespace pageprobe
+
+using namespace pageprobe;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* qd_probe_state() {
+    KlondikeBoardLayer* b = board();
+    const KlondikeManager& m = *KlondikeManager::getInstance();
+    engine::Director* d = engine::Director::getInstance();
+    const engine::Size design = d->getWinSize();
+    std::string json = "{\"scene\":\"" + std::string(b ? "game" : "other") + "\"";
+    json += ",\"design\":[" + std::to_string(design.width) + "," + std::to_string(design.height) + "]";
+    json += ",\"presented\":" + std::to_string(g_runner ? g_runner->renderer().framesPresented() : 0);
+    json += ",\"stepped\":" + std::to_string(d->getTotalFrames());
+    const engine::sdl::Dialog* dialog = g_runner ? &g_runner->dialog() : nullptr;
+    json += ",\"dialog\":" + std::string(dialog && dialog->isOpen() ? quoted(dialog->title() + " | " + dialog->message()) : "null");
+    if (b) {
+        KlondikeGameScene* game = KlondikeGameScene::running();
+        json += ",\"dealt\":" + std::string(b->touchInputEnabled && cardsAtRest(*b) ? "true" : "false");
+        json += ",\"atRest\":" + std::string(cardsAtRest(*b) ? "true" : "false");
+        json += ",\"win\":" + std::string(game->winLayer && game->winLayer->isVisibleInTree() ? "true" : "false");
+        json += ",\"moves\":" + std::to_string(m.listMoveUndo.size());
+        json += ",\"piles\":" + pilesJson(m);
+        json += ",\"stock\":" + cssPoint(*b, cardPoint(PILE_STOCK, 0));
+        json += ",\"drags\":" + dragMovesJson(m, *b);
+    }
+    g_json = json + "}";
+    return g_json.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int qd_probe_win() {
+    KlondikeBoardLayer* b = board();
+    KlondikeManager* model = KlondikeManager::getInstance();
+    if (!b || model->listPile.size() != static_cast<size_t>(NUM_PILES)) return 0;
+    for (CardList& pile : model->listPile) pile.clear();
+    model->listMoveUndo.clear();
+    // Ace to king of one suit on each foundation; a card's id is value * 4 + suit.
+    for (int suit = 0; suit < 4; ++suit)
+        for (int value = 0; value < 13; ++value)
+            model->listPile[static_cast<size_t>(PILE_FOUNDATION_FIRST + suit)].push_back({value * 4 + suit, true});
+    model->numOfCardIsUp = NUM_CARDS;
+    engine::Store::getInstance()->setIntegerForKey("KEY_NUMOFCARDISUPKLONDIKE", NUM_CARDS);
+    settingsKlondike()->gameState = GAME_STATE_PLAYING;
+    b->DoResumeGame();
+    b->checkGameComplete();
+    return 1;
+}
+
+}  // extern "C"

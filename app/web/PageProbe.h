@@ -1,0 +1,19 @@
+#pragma once
+
+namespace engine::sdl {
+class SdlRunner;
+}
+
+// What the page's end-to-end test and its bench read of the game, through
+// two exported functions (the page never needs them):
+//   qd_probe_state()  a JSON object: the scene, whether the table is dealt and
+//                     at rest, the piles, a legal move or two with the CSS
+//                     points to drag between, the dialog, the win screen and
+//                     the frames presented so far;
+//   qd_probe_win()    puts every card on its foundation and lets the board's
+//                     own completion check start the real win animation.
+namespace pageprobe {
+
+void install(engine::sdl::SdlRunner& runner);
+
+}  // namespace pageprobe

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/backend/sdl/SdlRunner.h"
+
+// W, Shift+W and Ctrl+W on the web, as on the desktop (see
+// app/desktop/Winnability.h), with the solver in a Web Worker
+// (solver-worker.js) so that no frame waits for it.
+namespace webwinnability {
+
+// Starts the worker and the per-frame watcher. Call once, before launch.
+void install();
+// The key hook's part: true when it took the key.
+bool handleKey(const engine::sdl::KeyEventInfo& key);
+
+}  // namespace webwinnability

@@ -1,0 +1,145 @@
+// The game in a browser page: the desktop program's runner, driven by the
+// browser's frame callback instead of a loop of its own. The page (shell.js)
+// has read the saved games from IndexedDB into /data before main() runs and
+// writes them back whenever a file there changes.
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/desktop/DesktopActivity.h"
+#include "app/desktop/DesktopShortcuts.h"
+#include "app/web/PageProbe.h"
+#include "app/web/WebWinnability.h"
+#include "engine/backend/sdl/SdlRunner.h"
+#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
+#include "game/screens/KlondikeApplication.h"
+
+namespace {
+
+struct Page {
+    engine::sdl::SdlRunner* runner = nullptr;
+    KlondikeApplication* app = nullptr;
+    double previousMs = 0;
+    bool ended = false;
+};
+Page g_page;
+
+// The canvas's size in CSS pixels; the backing store is this times the
+// device pixel ratio (SDL's high-density window).
+void canvasCssSize(int& w, int& h) {
+    double cw = 0, ch = 0;
+    emscripten_get_element_css_size("#canvas", &cw, &ch);
+    w = std::max(1, static_cast<int>(std::lround(cw)));
+    h = std::max(1, static_cast<int>(std::lround(ch)));
+}
+
+void endOfGame() {
+    g_page.ended = true;
+    emscripten_cancel_main_loop();
+    // As when the app is closed: everything is saved, then the page writes it out and leaves.
+    g_page.runner->enterBackground();
+    EM_ASM(if (Module.qdGameEnded) Module.qdGameEnded(););
+}
+
+void frameCallback() {
+    engine::sdl::SdlRunner& runner = *g_page.runner;
+    engine::Director* d = engine::Director::getInstance();
+    const double now = emscripten_get_now();
+    if (!runner.pumpEvents() || d->isEndRequested()) {
+        endOfGame();
+        return;
+    }
+    // In the background (the page hidden) the game stands still.
+    if (!d->isAnimating()) {
+        g_page.previousMs = now;
+        return;
+    }
+    const double dt = std::clamp((now - g_page.previousMs) / 1000.0, 0.0, 0.25);
+    g_page.previousMs = now;
+    runner.frame(static_cast<float>(dt));
+    if (d->isEndRequested()) endOfGame();
+}
+
+void pushKey(SDL_Keycode sym, SDL_Scancode scancode) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = scancode;
+        SDL_PushEvent(&e);
+    }
+}
+
+}  // namespace
+
+// Called by the page.
+extern "C" {
+
+// visibilitychange to hidden, and pagehide: what the app does when it goes
+// to the background (it saves), before the page writes the files out.
+EMSCRIPTEN_KEEPALIVE void qd_page_hidden() {
+    if (g_page.runner && !g_page.ended) g_page.runner->enterBackground();
+}
+
+EMSCRIPTEN_KEEPALIVE void qd_page_shown() {
+    if (g_page.runner && !g_page.ended) {
+        g_page.previousMs = emscripten_get_now();
+        g_page.runner->enterForeground();
+    }
+}
+
+// The browser's back button or gesture is the device's back key.
+EMSCRIPTEN_KEEPALIVE void qd_back() {
+    if (g_page.runner && !g_page.ended) pushKey(SDLK_AC_BACK, SDL_SCANCODE_AC_BACK);
+}
+
+}  // extern "C"
+
+int main() {
+    engine::FileUtils::getInstance()->setResourceRoot("/");
+    engine::FileUtils::getInstance()->setWritablePath("/data/");
+
+    // Touches reach the game as fingers only; SDL's mouse made up from them
+    // would be a second pointer.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // Keys the page needs (reload, devtools) are not swallowed by the canvas.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+
+    engine::sdl::RunnerOptions options;
+    options.rendererKind = "accelerated";
+    canvasCssSize(options.windowWidth, options.windowHeight);
+    options.audio = true;
+    // Backspace stays a key of the page's own (it would leave it in some browsers).
+    options.backspaceIsBack = false;
+    static engine::sdl::SdlRunner runner(options);
+    g_page.runner = &runner;
+    if (!runner.open()) {
+        std::fprintf(stderr, "quillmoor-desk: %s\n", runner.error().c_str());
+        return 1;
+    }
+    DesktopActivity::install(runner);
+    pageprobe::install(runner);
+    webwinnability::install();
+    runner.setKeyHook([](const engine::sdl::KeyEventInfo& key) {
+        return webwinnability::handleKey(key) || handleDesktopShortcut(key);
+    });
+
+    static KlondikeApplication app;
+    g_page.app = &app;
+    if (!runner.launch(app)) {
+        std::fprintf(stderr, "quillmoor-desk: the game did not start\n");
+        return 2;
+    }
+    g_page.previousMs = emscripten_get_now();
+    EM_ASM(if (Module.qdGameStarted) Module.qdGameStarted(););
+    // The browser's frame callback: never blocks the page, paused by the
+    // browser while the page is hidden. main() returns; the runtime stays.
+    emscripten_set_main_loop(frameCallback, 0, false);
+    return 0;
+}

@@ -1,0 +1,90 @@
+// What the end-to-end test and the bench share: Debian's chromium through
+// playwright-core, a phone's emulation, the static server, and the game's probe.
+import { chromium } from 'playwright-core';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { serve } from './serve.mjs';
+
+export const CHROMIUM = process.env.QD_CHROMIUM || '/usr/bin/chromium';
+
+export function chromiumArgs() {
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+  // The sandbox cannot start as root; anyone else keeps it.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return args;
+}
+
+export const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+export async function startServer(dir) {
+  const server = await serve(dir, 0);
+  return { server, url: `http://127.0.0.1:${server.address().port}/` };
+}
+
+export function launchBrowser() {
+  return chromium.launch({ executablePath: CHROMIUM, args: chromiumArgs() });
+}
+
+// A browser profile that outlives the browser: closing and opening again.
+export function profile() {
+  const dir = mkdtempSync(join(tmpdir(), 'qd-web-profile-'));
+  return {
+    dir,
+    open: (options = PHONE) => chromium.launchPersistentContext(dir, {
+      executablePath: CHROMIUM, args: chromiumArgs(), ...options,
+    }),
+    remove: () => rmSync(dir, { recursive: true, force: true }),
+  };
+}
+
+// Every page error and console error of a page, for the test to check at the end.
+export function watchErrors(page, into) {
+  page.on('pageerror', (e) => into.push(`page error: ${e.message}`));
+  page.on('console', (m) => { if (m.type() === 'error') into.push(`console error: ${m.text()}`); });
+  return into;
+}
+
+export const probe = (page) => page.evaluate(() => {
+  if (!window.Module || !Module._qd_probe_state || !window.qdState?.started) return null;
+  return JSON.parse(Module.UTF8ToString(Module._qd_probe_state()));
+});
+
+export async function waitFor(page, predicate, what, timeout = 20000) {
+  const until = Date.now() + timeout;
+  let last = null;
+  while (Date.now() < until) {
+    last = await probe(page);
+    if (last && predicate(last)) return last;
+    await page.waitForTimeout(50);
+  }
+  throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(last)?.slice(0, 400)}`);
+}
+
+export const waitDealt = (page) => waitFor(page, (s) => s.scene === 'game' && s.dealt, 'the table dealt');
+
+// A canvas point (CSS pixels) as a point of the page.
+export async function pagePoint(page, [x, y]) {
+  const box = await page.locator('#canvas').boundingBox();
+  return { x: box.x + x, y: box.y + y };
+}
+
+// One finger down, moved in steps, lifted: a real touch drag.
+export async function touchDrag(page, from, to, steps = 12) {
+  const cdp = await page.context().newCDPSession(page);
+  const a = await pagePoint(page, from), b = await pagePoint(page, to);
+  const at = (t) => [{ x: a.x + (b.x - a.x) * t, y: a.y + (b.y - a.y) * t, id: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0) });
+  for (let i = 1; i <= steps; ++i) {
+    await page.waitForTimeout(16);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(i / steps) });
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+export async function touchTap(page, point) {
+  const p = await pagePoint(page, point);
+  await page.touchscreen.tap(p.x, p.y);
+}

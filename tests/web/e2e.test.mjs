@@ -1,0 +1,197 @@
+// The web build in Debian's chromium, as a phone (390 x 844, pixel ratio 3,
+// touch), against a plain static server:
+//   node --test tests/web/   (after scripts/web --build-only; QD_WEB_DIR names another folder)
+// Screenshots go to build/web-shots/ (QD_WEB_SHOTS) to be looked at.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import {
+  PHONE, launchBrowser, pagePoint, probe, profile, startServer, touchDrag, touchTap, waitDealt, waitFor, watchErrors,
+} from './browser.mjs';
+
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const SITE = process.env.QD_WEB_DIR || join(ROOT, 'build/web');
+const SHOTS = process.env.QD_WEB_SHOTS || join(ROOT, 'build/web-shots');
+mkdirSync(SHOTS, { recursive: true });
+
+const cardCount = (s) => s.piles.reduce((n, p) => n + p.length, 0);
+const WASTE = 11, STOCK = 12;
+
+test('the game on a phone: deal, tap, drag, back, reload, reopen, offline', { timeout: 240000 }, async (t) => {
+  const { server, url } = await startServer(SITE);
+  const home = profile();
+  const errors = [];
+  let context = await home.open();
+  let page = context.pages()[0] || await context.newPage();
+  watchErrors(page, errors);
+  try {
+    await page.goto(url);
+
+    await t.test('the table is dealt and fills the screen', async () => {
+      const s = await waitDealt(page);
+      assert.equal(cardCount(s), 52);
+      assert.deepEqual(s.piles.slice(0, 7).map((p) => p.length), [1, 2, 3, 4, 5, 6, 7]);
+      const canvas = await page.evaluate(() => {
+        const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+        return { x: r.x, y: r.y, w: r.width, h: r.height, pw: c.width, ph: c.height,
+          scrollW: document.documentElement.scrollWidth, scrollH: document.documentElement.scrollHeight };
+      });
+      // The whole viewport, at the device's pixels, and nothing to scroll.
+      assert.deepEqual(canvas, { x: 0, y: 0, w: 390, h: 844, pw: 1170, ph: 2532, scrollW: 390, scrollH: 844 });
+      // The table spans the canvas: the stock's point is near its right edge, in its top quarter.
+      assert.ok(s.stock[0] > 300 && s.stock[0] < 390 && s.stock[1] > 0 && s.stock[1] < 211, `stock at ${s.stock}`);
+      await page.screenshot({ path: join(SHOTS, 'dealt-390x844x3.png') });
+    });
+
+    await t.test('a touch tap on the stock draws', async () => {
+      const before = await probe(page);
+      await touchTap(page, before.stock);
+      const after = await waitFor(page, (s) => s.piles[WASTE].length === before.piles[WASTE].length + 1 && s.atRest,
+        'a card drawn to the waste');
+      assert.equal(after.piles[STOCK].length, before.piles[STOCK].length - 1);
+      assert.ok(after.piles[WASTE].at(-1) >= 0, 'the drawn card lies face up');
+    });
+
+    await t.test('a touch drag moves a card to another column', async () => {
+      let s = await waitFor(page, (x) => x.dealt, 'the table at rest');
+      // Draw until some card can go onto another column (most deals have one at once).
+      for (let i = 0; i < 40 && s.drags.length === 0; ++i) {
+        await touchTap(page, s.stock);
+        await page.waitForTimeout(250);
+        s = await waitFor(page, (x) => x.atRest, 'the table at rest');
+      }
+      assert.ok(s.drags.length > 0, 'no move onto a column came up');
+      const move = s.drags[0];
+      const movedCards = s.piles[move.from].length - s.piles[move.from].findIndex((c) => c === move.card);
+      await touchDrag(page, move.start, move.end);
+      const after = await waitFor(page, (x) => x.piles[move.to].includes(move.card) && x.atRest,
+        `card ${move.card} on column ${move.to}`);
+      assert.equal(after.piles[move.to].length, s.piles[move.to].length + (move.from === WASTE ? 1 : movedCards));
+      assert.equal(after.moves, s.moves + 1);
+    });
+
+    await t.test('Escape and the back button show the quit prompt', async () => {
+      await page.keyboard.press('Escape');
+      let s = await waitFor(page, (x) => x.dialog !== null, 'the quit prompt after Escape');
+      const prompt = s.dialog;
+      await page.keyboard.press('Escape');  // the prompt's cancel
+      await waitFor(page, (x) => x.dialog === null, 'the prompt closed');
+      const href = page.url();
+      await page.evaluate(() => history.back());
+      s = await waitFor(page, (x) => x.dialog !== null, 'the quit prompt after the back button');
+      assert.equal(s.dialog, prompt);
+      assert.equal(page.url(), href, 'the page stays');
+      await page.keyboard.press('Escape');
+      await waitFor(page, (x) => x.dialog === null, 'the prompt closed');
+      // The history entry the back button put back settles before the reload below.
+      await page.waitForTimeout(300);
+    });
+
+    const played = await waitFor(page, (x) => x.atRest, 'the table at rest');
+
+    await t.test('a reload gives back the same game', async () => {
+      await page.reload();
+      const s = await waitDealt(page);
+      assert.deepEqual(s.piles, played.piles);
+      assert.equal(s.moves, played.moves);
+    });
+
+    await t.test('closing the browser and opening it again gives back the same game', async () => {
+      await context.close();
+      context = await home.open();
+      page = context.pages()[0] || await context.newPage();
+      watchErrors(page, errors);
+      await page.goto(url);
+      const s = await waitDealt(page);
+      assert.deepEqual(s.piles, played.piles);
+    });
+
+    await t.test('offline, a reload still plays', async () => {
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await context.setOffline(true);
+      await page.reload();
+      const s = await waitDealt(page);
+      assert.deepEqual(s.piles, played.piles);
+      assert.ok(await page.evaluate(() => !!navigator.serviceWorker.controller), 'served by the service worker');
+      await touchTap(page, s.stock);
+      await waitFor(page, (x) => x.piles[WASTE].length !== s.piles[WASTE].length, 'a draw while offline');
+      await context.setOffline(false);
+    });
+
+    await t.test('the options popup and the win screen, to look at', async () => {
+      await page.keyboard.press('o');
+      await page.waitForTimeout(1200);
+      await page.screenshot({ path: join(SHOTS, 'options-390x844x3.png') });
+      // A reload closes the popup (the back key would ask to quit instead).
+      await page.reload();
+      await waitDealt(page);
+      await page.evaluate(() => Module._qd_probe_win());
+      await waitFor(page, (x) => x.win, 'the win screen', 90000);
+      await page.waitForTimeout(1000);
+      await page.screenshot({ path: join(SHOTS, 'win-390x844x3.png') });
+    });
+
+    await t.test('no page errors and no console errors', () => {
+      assert.deepEqual(errors, []);
+    });
+  } finally {
+    await context.close().catch(() => {});
+    home.remove();
+    server.close();
+  }
+});
+
+test('a second tab says the game is open elsewhere', { timeout: 60000 }, async () => {
+  const { server, url } = await startServer(SITE);
+  const browser = await launchBrowser();
+  try {
+    const context = await browser.newContext(PHONE);
+    const first = await context.newPage();
+    await first.goto(url);
+    await waitDealt(first);
+    const second = await context.newPage();
+    await second.goto(url);
+    await second.waitForFunction(() => window.qdState?.otherTab === true, null, { timeout: 10000 });
+    assert.match(await second.locator('#notice').innerText(), /open in another tab/);
+    assert.equal(await second.evaluate(() => window.qdState.started), false);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
+
+test('pixel ratios 1 and 2, and a landscape phone: screenshots, and the table never cut', { timeout: 90000 }, async (t) => {
+  const { server, url } = await startServer(SITE);
+  const browser = await launchBrowser();
+  try {
+    for (const [name, options] of [
+      ['390x844x1', { ...PHONE, deviceScaleFactor: 1 }],
+      ['390x844x2', { ...PHONE, deviceScaleFactor: 2 }],
+      ['844x390x3-landscape', { ...PHONE, viewport: { width: 844, height: 390 } }],
+    ]) {
+      await t.test(name, async () => {
+        const context = await browser.newContext(options);
+        const page = await context.newPage();
+        const errors = watchErrors(page, []);
+        await page.goto(url);
+        const s = await waitDealt(page);
+        const box = await page.locator('#canvas').boundingBox();
+        const backing = await page.evaluate(() => [canvas.width, canvas.height]);
+        assert.deepEqual(backing, [Math.round(box.width * options.deviceScaleFactor),
+          Math.round(box.height * options.deviceScaleFactor)]);
+        // Every card point lies inside the viewport.
+        const stock = await pagePoint(page, s.stock);
+        assert.ok(stock.x > 0 && stock.x < options.viewport.width && stock.y > 0, `stock at ${JSON.stringify(stock)}`);
+        assert.ok(box.height <= options.viewport.height && box.width <= options.viewport.width);
+        await page.screenshot({ path: join(SHOTS, `dealt-${name}.png`) });
+        assert.deepEqual(errors, []);
+        await context.close();
+      });
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
