@@ -65,4 +65,7 @@ const std::vector<std::string>& faceWords();
 inline constexpr int kCardWidth = 160;
 inline constexpr int kCardHeight = 224;
 
+// Transparent rows under the options panel, as wide as its margins at the sides.
+inline constexpr int kOptionBottomMargin = 90;
+
 }  // namespace assets
