@@ -10,8 +10,11 @@ namespace engine::sdl {
 
 class TextCache;
 
-// The in-window dialog: a dimmed backdrop, a panel with a title, a wrapped
-// message and one or two buttons, drawn over the scene by the render backend.
+// The in-window dialog: a dimmed backdrop, a rounded panel with a title, a
+// wrapped message and one or two pill buttons, in the look of the game's own
+// popups, drawn over the scene by the render backend. Text and buttons are
+// sized for a phone: the window's width stands for the phone's (the game maps
+// its width onto it), and a button is some 9 mm of it tall.
 // It is modal for input only: while it is open the runner hands it every key
 // and pointer event and the game hears none of them, but frames keep running
 // and the game goes on behind it.
