@@ -228,6 +228,26 @@ TEST_F(SdlDialogTest, TheNativeMessageBoxHasOneButtonAndNeedsNoHandler) {
     EXPECT_TRUE(log.touches.empty());
 }
 
+TEST_F(SdlDialogTest, LinesOfNamesAndValuesAreShownAsATable) {
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    auto rows = [](const std::string& message) {
+        Rows out;
+        for (const auto& r : Dialog::tableRows(message)) out.emplace_back(r.name, r.value);
+        return out;
+    };
+    EXPECT_EQ(rows("Games played:\t12\nWin rate:\t42 %"), (Rows{{"Games played:", "12"}, {"Win rate:", "42 %"}}));
+    EXPECT_EQ(rows("a:\tb\tc"), (Rows{{"a:", "b\tc"}}));
+    EXPECT_TRUE(rows("Are you sure?").empty());
+    EXPECT_TRUE(rows("a:\t1\nno tab here").empty()) << "prose unless every line is a row";
+
+    engine::messageBox("One:\t1\nTwo:\t2\nThree:\t3\nFour:\t4", "Table");
+    const float tableH = layout().message.h;
+    engine::messageBox("One line.", "Prose");
+    const float lineH = layout().message.h;
+    EXPECT_NEAR(tableH, 4 * lineH, 0.5f * lineH) << "a row per line";
+    scene.runner().frame(1.0f / 60);  // draws without trouble
+}
+
 TEST_F(SdlDialogTest, ALongMessageKeepsTheButtonsOnScreen) {
     std::string longText;
     for (int i = 0; i < 400; ++i) longText += "word ";

@@ -118,6 +118,7 @@ constexpr SDL_Color kPanelBottom{0x0A, 0x12, 0x17, 250};
 constexpr SDL_Color kPanelEdge{255, 255, 255, 90};
 constexpr SDL_Color kTitleText{255, 255, 255, 255};
 constexpr SDL_Color kMessageText{0xE4, 0xEA, 0xED, 255};
+constexpr SDL_Color kValueText{255, 255, 255, 255};
 constexpr SDL_Color kPositiveTop{0x39, 0xB3, 0x6E, 255};
 constexpr SDL_Color kPositiveBottom{0x23, 0x89, 0x4F, 255};
 constexpr SDL_Color kPositiveEdge{0x1A, 0x67, 0x3B, 255};
@@ -142,6 +143,11 @@ ButtonLook shaded(ButtonLook look, bool hover, bool pressed) {
         return out;
     };
     return {shade(look.top), shade(look.bottom), shade(look.edge)};
+}
+
+void drawTexture(SDL_Renderer* renderer, const TextCache::Entry& e, float x, float y, SDL_Color c) {
+    drawTextureInBox(renderer, e.texture, e.width, e.height,
+                     {x, y, static_cast<float>(e.width), static_cast<float>(e.height)}, c);
 }
 
 }  // namespace
@@ -239,7 +245,10 @@ Dialog::Layout Dialog::layout(int outputW, int outputH) {
     }
     float messageH = 0;
     const float wrapW = std::max(1.0f, panelW - 2 * pad);
-    if (!m_message.empty()) {
+    if (const std::vector<TableRow> rows = tableRows(m_message); !rows.empty()) {
+        TTF_Font* f = m_text.font(m_fontPath, pts);
+        messageH = static_cast<float>(rows.size()) * (f ? static_cast<float>(TTF_FontLineSkip(f)) : pts * 1.2f);
+    } else if (!m_message.empty()) {
         TextCache::Entry e = m_text.wrapped(m_fontPath, pts, m_message, static_cast<int>(wrapW));
         messageH = e.texture ? static_cast<float>(e.height) : pts * 1.2f;
     }
@@ -270,6 +279,44 @@ Dialog::Layout Dialog::layout(int outputW, int outputH) {
     return l;
 }
 
+std::vector<Dialog::TableRow> Dialog::tableRows(const std::string& message) {
+    std::vector<TableRow> rows;
+    size_t start = 0;
+    while (start <= message.size()) {
+        size_t end = message.find('\n', start);
+        if (end == std::string::npos) end = message.size();
+        const std::string line = message.substr(start, end - start);
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) return {};  // prose, not a table
+        rows.push_back({line.substr(0, tab), line.substr(tab + 1)});
+        start = end + 1;
+    }
+    return rows;
+}
+
+void Dialog::drawTable(SDL_Renderer* renderer, const std::vector<TableRow>& rows, int points, const SDL_FRect& box) {
+    if (m_fontPath.empty()) return;
+    TTF_Font* f = m_text.font(m_fontPath, points);
+    if (!f) return;
+    const float rowH = static_cast<float>(TTF_FontLineSkip(f));
+    float nameW = 0, valueW = 0;
+    for (const TableRow& row : rows) {
+        nameW = std::max(nameW, static_cast<float>(m_text.line(m_fontPath, points, row.name).width));
+        valueW = std::max(valueW, static_cast<float>(m_text.line(m_fontPath, points, row.value).width));
+    }
+    // Names on the left and values on the right of a block centred in the box.
+    const float blockW = std::min(box.w, nameW + valueW + 2.0f * points);
+    const float left = std::round(box.x + (box.w - blockW) / 2), right = left + blockW;
+    float y = box.y;
+    for (const TableRow& row : rows) {
+        if (y + rowH > box.y + box.h + 0.5f) break;  // cut, as a long message is
+        drawTexture(renderer, m_text.line(m_fontPath, points, row.name), left, y, kMessageText);
+        const TextCache::Entry value = m_text.line(m_fontPath, points, row.value);
+        drawTexture(renderer, value, right - static_cast<float>(value.width), y, kValueText);
+        y += rowH;
+    }
+}
+
 void Dialog::drawLabel(SDL_Renderer* renderer, const std::string& text, int points, const SDL_FRect& box,
                        SDL_Color color, bool wrap) {
     if (text.empty() || m_fontPath.empty()) return;
@@ -297,7 +344,10 @@ void Dialog::draw(SDL_Renderer* renderer, int outputW, int outputH) {
     const float edge = std::max(1.0f, std::round(l.textPoints / 14.0f));
     panelWithEdge(renderer, l.panel, l.textPoints * 1.1f, edge, kPanelEdge, kPanelTop, kPanelBottom);
     drawLabel(renderer, m_title, static_cast<int>(std::lround(l.textPoints * 1.25)), l.title, kTitleText, false);
-    drawLabel(renderer, m_message, l.textPoints, l.message, kMessageText, true);
+    if (const std::vector<TableRow> rows = tableRows(m_message); !rows.empty())
+        drawTable(renderer, rows, l.textPoints, l.message);
+    else
+        drawLabel(renderer, m_message, l.textPoints, l.message, kMessageText, true);
 
     auto button = [&](Button b, const SDL_FRect& r, ButtonLook look, const std::string& label) {
         const ButtonLook s = shaded(look, m_hover == b, m_pressed == b && m_hover == b);

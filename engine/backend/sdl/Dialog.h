@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace engine::sdl {
 
@@ -77,11 +78,19 @@ public:
     Layout layout(int outputW, int outputH);
     void draw(SDL_Renderer* renderer, int outputW, int outputH);
 
+    // A message whose every line is "name<TAB>value" is shown as a table:
+    // names on the left, values on the right. Any other message is prose.
+    struct TableRow {
+        std::string name, value;
+    };
+    static std::vector<TableRow> tableRows(const std::string& message);
+
 private:
     enum class Button { None, Positive, Negative };
     Button buttonAt(float x, float y, int outputW, int outputH);
     void drawLabel(SDL_Renderer* renderer, const std::string& text, int points, const SDL_FRect& box, SDL_Color color,
                    bool wrap);
+    void drawTable(SDL_Renderer* renderer, const std::vector<TableRow>& rows, int points, const SDL_FRect& box);
 
     TextCache& m_text;
     std::string m_fontPath;
