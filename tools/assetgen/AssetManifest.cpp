@@ -88,9 +88,7 @@ void addMenuSheets(Builder& b) {
     b.frame(m1, "auto_complete_press.png", 440, 120);
 
     const auto m2 = kSheetMenu2;
-    // The panel is the top 1000 rows; below it the popup, which rests on the
-    // bottom edge, keeps the same margin as at its sides.
-    b.frame(m2, "screen_option.png", 1100, 1000 + kOptionBottomMargin);
+    b.frame(m2, "screen_option.png", kOptionPanelW, kOptionPanelH + kOptionBottomMargin);
     b.frame(m2, "btn_close.png", 110, 110);
     b.frame(m2, "optionselectbg.png", 680, 220);
     b.frame(m2, "green.png", kChoice, kChoice);
