@@ -12,14 +12,15 @@
 #include <sys/stat.h>
 
 #include "app/desktop/DesktopActivity.h"
+#include "app/desktop/DesktopApplication.h"
 #include "app/desktop/DesktopBench.h"
 #include "app/desktop/DesktopShortcuts.h"
+#include "app/desktop/QuietTerminal.h"
 #include "app/desktop/SolveCommand.h"
 #include "app/desktop/Winnability.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
-#include "game/screens/KlondikeApplication.h"
 
 namespace {
 
@@ -175,6 +176,7 @@ int main(int argc, char** argv) {
     // (The dummy driver: the offscreen one loads an EGL stack it then leaks.)
     if (screenshot && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
 
+    quietTerminal();
     engine::FileUtils::getInstance()->setResourceRoot(resourceRoot());
     useUserDataDirectory();
 
@@ -198,7 +200,7 @@ int main(int argc, char** argv) {
         return winnability::handleKey(key) || handleDesktopShortcut(key);
     });
 
-    KlondikeApplication app;
+    DesktopApplication app;
     // Closing the window keeps everything, as going to the background does.
     runner.setCloseHook([&app] {
         app.applicationDidEnterBackground();

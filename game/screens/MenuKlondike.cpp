@@ -225,7 +225,9 @@ void MenuKlondike::loadPopupOption() {
     popupOption->addChild(btnCloseOption);
 
     optionSelectBackground = Sprite::createWithSpriteFrameName("optionselectbg.png");
-    const Vec2 choices(-0.5f * closeSize.width, 0.5f * Ho - 0.65f * optionSelectBackground->getContentSize().height);
+    // Centred in the popup: the row clears the close button in the corner as it
+    // is, and shifted by half that button it sat visibly left of centre.
+    const Vec2 choices(0, 0.5f * Ho - 0.65f * optionSelectBackground->getContentSize().height);
     optionSelectBackground->setPosition(choices);
     popupOption->addChild(optionSelectBackground);
 

@@ -33,7 +33,7 @@ std::string StatisticsBox::text(const SettingsKlondike& s) {
     auto line = [&out](const char* name, const std::string& value) {
         if (!out.empty()) out += '\n';
         out += name;
-        out += ": ";
+        out += ":\t";
         out += value;
     };
     line("Games played", std::to_string(played));

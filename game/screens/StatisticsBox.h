@@ -10,7 +10,8 @@ class StatisticsBox {
 public:
     static constexpr const char* kTitle = "Statistics";
 
-    // One "name: value" line per figure.
+    // One "name:<TAB>value" line per figure: a desktop dialog lays such lines
+    // out as a table, and a plain box still reads "name: value".
     static std::string text(const SettingsKlondike& settings);
     static void show();
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -208,6 +210,33 @@ TEST(AssetTree, CardFacePartsShareTheCardWithoutOverlapping) {
             }
         }
     }
+}
+
+// Above its middle a pill button draws nothing outside its rounded shape
+// (an 8-unit margin, round ends of half its height): anything there shows
+// over the dark table as a grey crescent above the corners.
+TEST(AssetTree, PillButtonsDrawNothingOutsideTheirShapeAboveTheirMiddle) {
+    auto clearOutside = [](cairo_surface_t* image, const Rect& r, const std::string& name) {
+        const double m = 8, bh = r.h - 2 * m - 3, radius = bh / 2;
+        int stray = 0;
+        for (int y = 0; y < r.h / 2; ++y)
+            for (int x = 0; x < r.w; ++x) {
+                const double cx = std::clamp(x + 0.5, m + radius, r.w - m - radius);
+                const double cy = std::clamp(y + 0.5, m + radius, m + bh - radius);
+                const double outside = std::hypot(x + 0.5 - cx, y + 0.5 - cy) - radius;
+                if (outside > 2 && alphaAt(image, r.x + x, r.y + y) > 8) ++stray;
+            }
+        EXPECT_EQ(stray, 0) << name;
+    };
+    Sheet sheet = readSheet(std::string(assets::kSheetMenu1));
+    ASSERT_TRUE(sheet.texture);
+    for (const char* name : {"btn_newgame.png", "btn_replay.png", "auto_complete.png", "btn_newgame_press.png"})
+        clearOutside(sheet.texture.get(), sheet.frames.at(name).rect, name);
+    Image moreGames = loadPng(pathOf("public/more_games.png"));
+    ASSERT_TRUE(moreGames);
+    clearOutside(moreGames.get(),
+                 {0, 0, cairo_image_surface_get_width(moreGames.get()), cairo_image_surface_get_height(moreGames.get())},
+                 "public/more_games.png");
 }
 
 TEST(AssetTree, OnlyTheCardBackgroundsAreCardShapedTheFacePartsAreTransparentBacked) {

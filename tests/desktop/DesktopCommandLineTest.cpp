@@ -1,6 +1,7 @@
 // The program's command line, and what it does on a machine without a display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,7 +43,10 @@ TEST(DesktopCommandLine, WithoutADisplayItNamesScreenshotAndFails) {
     for (const Case& c : {Case{"no display and no driver chosen", nullptr}, Case{"x11 asked for, no X server", "x11"}}) {
         SCOPED_TRACE(c.name);
         TempDir work("qd-desk-cli");
+        // Without a runtime directory no Wayland compositor can answer either;
+        // trying one anyway would print a line of the Wayland library's own.
         Environment env = withoutDisplay(work / "data");
+        env.unset("XDG_RUNTIME_DIR");
         if (c.videoDriver) env.set("SDL_VIDEODRIVER", c.videoDriver);
         const CommandResult r = runCommand({QD_DESK_BINARY}, env, work.path(), 10);
         if (!r.finished) {
@@ -53,6 +57,7 @@ TEST(DesktopCommandLine, WithoutADisplayItNamesScreenshotAndFails) {
         EXPECT_NE(r.exitCode, 0);
         const std::vector<std::string> lines = programLines(r.err);
         EXPECT_EQ(lines.size(), 1u) << "stderr:\n" << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "nothing but that line:\n" << r.err;
         for (const std::string& line : lines) EXPECT_NE(line.find("--screenshot"), std::string::npos) << line;
     }
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -153,6 +154,30 @@ protected:
     // The window as it looked before the last Escape.
     std::vector<uint8_t> table0;
 };
+
+// A player who starts the game from a terminal on a machine without a sound
+// card sees nothing printed there, from the start to the quit. ALSA is given
+// a configuration without any device, so the test has no sound card on any
+// machine, and the sound servers SDL would try first cannot be reached.
+TEST_F(DesktopEndToEnd, AStartAndAQuitWithoutASoundCardPrintNothing) {
+    std::string why;
+    const std::string noDevices = work / "alsa-without-devices.conf";
+    ASSERT_TRUE(std::ofstream(noDevices).good()) << noDevices;
+    Environment env = programEnvironment(dataHome());
+    env.set("DISPLAY", display->name()).unset("WAYLAND_DISPLAY").unset("SDL_AUDIODRIVER").unset("XDG_RUNTIME_DIR");
+    env.set("ALSA_CONFIG_PATH", noDevices)
+        .set("PULSE_SERVER", "unix:" + (work / "no-pulse-server"))
+        .set("PIPEWIRE_REMOTE", work / "no-pipewire");
+    ChildProcess game({QD_DESK_BINARY}, env, work.path(), "quillmoor-desk-quiet");
+    ASSERT_TRUE(game.started()) << game.describe();
+    auto window = waitForWindow(game, why);
+    ASSERT_TRUE(window) << "step 'find the window': " << why;
+    sleepSeconds(kDealSeconds);  // the audio device is tried after the first frame
+    ASSERT_TRUE(backKeySaves(game, *window, why)) << "step 'Escape opens the quit prompt': " << why;
+    ASSERT_TRUE(quitWithOk(game, *window, why)) << "step 'OK quits': " << why;
+    EXPECT_EQ(game.stderrText(), "");
+    EXPECT_EQ(game.stdoutText(), "");
+}
 
 TEST_F(DesktopEndToEnd, DrawMoveQuitAndResumeTheSameGame) {
     std::string why;

@@ -191,6 +191,32 @@ TEST_F(MenuTest, TheFirstUndoAlsoClosesTheParkedPlayPopup) {
     EXPECT_TRUE(menu->popupOption->isVisible());
 }
 
+// On a phone 1280 units (some 75 mm) wide a finger needs about 9 mm, 154
+// units. The bar's four touch areas leave equal gaps between them, the outer
+// two reaching the bar's ends.
+TEST_F(MenuTest, TheBarsButtonsAreFingerSizedAndEvenlySpaced) {
+    start();
+    constexpr float kFinger = 150;
+    Button* bar[] = {menu->btnOption, menu->btnPlay, menu->btnHint, menu->btnUndo};
+    std::vector<float> gaps;
+    float left = -0.5f * menu->menuBarBackground->getContentSize().width;
+    for (Button* b : bar) {
+        const Size s = b->getContentSize();
+        EXPECT_GE(s.height, kFinger);
+        EXPECT_GE(s.width, kFinger);
+        EXPECT_LE(s.height, menu->menuBarBackground->getContentSize().height) << "within the bar";
+        gaps.push_back(b->getPositionX() - 0.5f * s.width - left);
+        left = b->getPositionX() + 0.5f * s.width;
+    }
+    EXPECT_NEAR(gaps.front(), 0, 0.01f);
+    EXPECT_NEAR(0.5f * menu->menuBarBackground->getContentSize().width - left, 0, 0.01f);
+    for (size_t i = 2; i < gaps.size(); ++i) EXPECT_NEAR(gaps[i], gaps[1], 1) << "gap " << i;
+    for (Button* b : {menu->btnInfo, menu->btnBack}) {
+        EXPECT_GE(b->getContentSize().width, kFinger);
+        EXPECT_GE(b->getContentSize().height, kFinger);
+    }
+}
+
 TEST_F(MenuTest, OpenPopupsPauseTheClockAndClosingResumesIt) {
     struct Case {
         const char* what;

@@ -37,8 +37,8 @@ TEST_F(OptionsTest, LayoutOfThePopup) {
     const Size o = popupSize();
     const float W = menu->visibleSize.width;
     const Size close = menu->btnCloseOption->getContentSize();
-    const Vec2 choices(-0.5f * close.width,
-                       0.5f * o.height - 0.65f * menu->optionSelectBackground->getContentSize().height);
+    // Centred, where the layout it was built from shifted the row left by half the close button.
+    const Vec2 choices(0, 0.5f * o.height - 0.65f * menu->optionSelectBackground->getContentSize().height);
     struct Case {
         const char* what;
         Node* node;

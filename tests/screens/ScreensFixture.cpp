@@ -90,10 +90,10 @@ void GameScreenTest::tapWidget(Widget* widget) {
 }
 
 Vec2 GameScreenTest::bareTable() const {
-    // Between the columns' cards and the menu's small buttons: the middle of
-    // the lower half of the screen stays bare after a deal.
+    // Between the columns' cards and the open play popup, which rests on the
+    // bar: that band of the screen stays bare after a deal.
     Size v = Director::getInstance()->getVisibleSize();
-    return {v.width * 0.5f, v.height * 0.3f};
+    return {v.width * 0.5f, v.height * 0.4f};
 }
 
 }  // namespace screens_test

@@ -20,18 +20,18 @@ TEST(StatisticsBoxText, SaysWhatTheStoreKeeps) {
     };
     const Case cases[] = {
         {"first launch", 0, 0, 99999, 0, 0, 0,
-         "Games played: 0\nGames won: 0\nWin rate: --\nBest time: --:--\nTotal score: 0\n"
-         "Current streak: 0\nLongest streak: 0"},
+         "Games played:\t0\nGames won:\t0\nWin rate:\t--\nBest time:\t--:--\nTotal score:\t0\n"
+         "Current streak:\t0\nLongest streak:\t0"},
         {"a record", 12, 5, 185, 1234, 2, 3,
-         "Games played: 12\nGames won: 5\nWin rate: 42 %\nBest time: 03:05\nTotal score: 1234\n"
-         "Current streak: 2\nLongest streak: 3"},
+         "Games played:\t12\nGames won:\t5\nWin rate:\t42 %\nBest time:\t03:05\nTotal score:\t1234\n"
+         "Current streak:\t2\nLongest streak:\t3"},
         // Wins counted by a build that did not count games yet were games too.
         {"more wins than games", 1, 4, 700, 80, 1, 1,
-         "Games played: 4\nGames won: 4\nWin rate: 100 %\nBest time: 11:40\nTotal score: 80\n"
-         "Current streak: 1\nLongest streak: 1"},
+         "Games played:\t4\nGames won:\t4\nWin rate:\t100 %\nBest time:\t11:40\nTotal score:\t80\n"
+         "Current streak:\t1\nLongest streak:\t1"},
         {"hostile", -3, -2, -9, -5, -1, -4,
-         "Games played: 0\nGames won: 0\nWin rate: --\nBest time: --:--\nTotal score: -5\n"
-         "Current streak: 0\nLongest streak: 0"},
+         "Games played:\t0\nGames won:\t0\nWin rate:\t--\nBest time:\t--:--\nTotal score:\t-5\n"
+         "Current streak:\t0\nLongest streak:\t0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

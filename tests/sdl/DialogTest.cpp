@@ -186,9 +186,31 @@ TEST_F(SdlDialogTest, TheGameGoesOnBehindTheDialogWhichIsDrawnOverIt) {
     EXPECT_LT(dimmed.r, 160) << "the backdrop darkens the table";
     EXPECT_GT(dimmed.r, 60) << "but the table still shows through";
     Dialog::Layout l = layout();
-    engine::Color4B panel = f.at(static_cast<int>(l.panel.x + 4), static_cast<int>(l.panel.y + 4));
-    EXPECT_GT(panel.r, 230);
+    // The panel in the popups' dark glass, its corners rounded off: the very
+    // corner shows the dimmed table, a point inside the rounding the panel.
+    engine::Color4B panel = f.at(static_cast<int>(l.panel.x + 3), static_cast<int>(l.panel.y + l.panel.h / 2));
+    EXPECT_LT(panel.r, 60);
+    EXPECT_GT(panel.b, panel.r);
+    engine::Color4B corner = f.at(static_cast<int>(l.panel.x + 1), static_cast<int>(l.panel.y + 1));
+    EXPECT_NEAR(corner.r, dimmed.r, 12) << "a square corner would be panel-coloured";
     EXPECT_TRUE(a.results.empty());
+}
+
+// A window stands for a phone as wide as it (the game maps its width onto the
+// window's): text some 2 mm tall and buttons some 9 mm, 75 mm being the width.
+TEST_F(SdlDialogTest, TextAndButtonsAreSizedForAPhone) {
+    Answers a;
+    askQuit(a);
+    for (auto [w, h] : {std::pair{918, 1632}, {600, 900}, {1080, 1920}, {300, 480}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        const Dialog::Layout l = dialog().layout(w, h);
+        const float mm = w / 75.0f;
+        EXPECT_GE(l.positive.h, 8.5f * mm);
+        EXPECT_GE(l.negative.h, 8.5f * mm);
+        EXPECT_GE(l.textPoints, 2.8f * mm) << "a cap height of about 2 mm";
+        EXPECT_LE(l.negative.x + l.negative.w, l.positive.x) << "side by side, apart";
+        EXPECT_LE(l.positive.x + l.positive.w, l.panel.x + l.panel.w);
+    }
 }
 
 TEST_F(SdlDialogTest, TheNativeMessageBoxHasOneButtonAndNeedsNoHandler) {
@@ -204,6 +226,26 @@ TEST_F(SdlDialogTest, TheNativeMessageBoxHasOneButtonAndNeedsNoHandler) {
     scene.click(x, y);
     EXPECT_FALSE(dialog().isOpen());
     EXPECT_TRUE(log.touches.empty());
+}
+
+TEST_F(SdlDialogTest, LinesOfNamesAndValuesAreShownAsATable) {
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    auto rows = [](const std::string& message) {
+        Rows out;
+        for (const auto& r : Dialog::tableRows(message)) out.emplace_back(r.name, r.value);
+        return out;
+    };
+    EXPECT_EQ(rows("Games played:\t12\nWin rate:\t42 %"), (Rows{{"Games played:", "12"}, {"Win rate:", "42 %"}}));
+    EXPECT_EQ(rows("a:\tb\tc"), (Rows{{"a:", "b\tc"}}));
+    EXPECT_TRUE(rows("Are you sure?").empty());
+    EXPECT_TRUE(rows("a:\t1\nno tab here").empty()) << "prose unless every line is a row";
+
+    engine::messageBox("One:\t1\nTwo:\t2\nThree:\t3\nFour:\t4", "Table");
+    const float tableH = layout().message.h;
+    engine::messageBox("One line.", "Prose");
+    const float lineH = layout().message.h;
+    EXPECT_NEAR(tableH, 4 * lineH, 0.5f * lineH) << "a row per line";
+    scene.runner().frame(1.0f / 60);  // draws without trouble
 }
 
 TEST_F(SdlDialogTest, ALongMessageKeepsTheButtonsOnScreen) {

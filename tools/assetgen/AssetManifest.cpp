@@ -9,11 +9,19 @@ namespace {
 // symbol and the centre picture are sized to share the card as the face
 // composition places them: label top-left, symbol top-right, picture at the
 // bottom, so none of them overlaps another.
-constexpr int kLabelW = 80, kLabelH = 80;
+// The corner label is wider than tall so that "10" keeps the shape of its
+// digits beside the single glyphs; the symbol still clears it.
+constexpr int kLabelW = 96, kLabelH = 80;
 constexpr int kSmallSuit = 60;
 constexpr int kPictureW = 136, kPictureH = 144;
-constexpr int kBarButtonW = 200, kBarButtonH = 130;
-constexpr int kRoundButton = 96;
+// The bar and its buttons are sized for a finger: a touch area about 9 mm
+// tall on a phone 1280 design units (some 75 mm) wide. Play and hint sit where
+// the menu's layout puts them; the outer two reach the bar's ends, so these
+// widths leave the four drawn buttons equal gaps (see barButton).
+constexpr int kBarH = 170;
+constexpr int kBarButtonH = 160;
+constexpr int kOptionButtonW = 322, kPlayHintButtonW = 260, kUndoButtonW = 258;
+constexpr int kRoundButton = 156;
 constexpr int kWideButtonW = 460, kWideButtonH = 110;
 constexpr int kChoice = 180;
 constexpr int kBackgroundW = 720, kBackgroundH = 1280;
@@ -62,10 +70,13 @@ void addCardSheet(Builder& b) {
 
 void addMenuSheets(Builder& b) {
     const auto m1 = kSheetMenu1;
-    b.frame(m1, "thanh_ngang.png", 1280, 150);
-    for (const char* name : {"btn_option", "btn_play", "btn_hint", "btn_undo"}) {
-        b.frame(m1, std::string(name) + ".png", kBarButtonW, kBarButtonH);
-        b.frame(m1, std::string(name) + "_press.png", kBarButtonW, kBarButtonH);
+    b.frame(m1, "thanh_ngang.png", 1280, kBarH);
+    const std::pair<const char*, int> barButtons[] = {
+        {"btn_option", kOptionButtonW}, {"btn_play", kPlayHintButtonW}, {"btn_hint", kPlayHintButtonW},
+        {"btn_undo", kUndoButtonW}};
+    for (const auto& [name, width] : barButtons) {
+        b.frame(m1, std::string(name) + ".png", width, kBarButtonH);
+        b.frame(m1, std::string(name) + "_press.png", width, kBarButtonH);
     }
     b.frame(m1, "btn_info.png", kRoundButton, kRoundButton);
     b.frame(m1, "popup_play.png", 560, 520);
@@ -77,7 +88,7 @@ void addMenuSheets(Builder& b) {
     b.frame(m1, "auto_complete_press.png", 440, 120);
 
     const auto m2 = kSheetMenu2;
-    b.frame(m2, "screen_option.png", 1100, 1000);
+    b.frame(m2, "screen_option.png", kOptionPanelW, kOptionPanelH + kOptionBottomMargin);
     b.frame(m2, "btn_close.png", 110, 110);
     b.frame(m2, "optionselectbg.png", 680, 220);
     b.frame(m2, "green.png", kChoice, kChoice);

@@ -225,9 +225,10 @@ void addCardArt(ArtRegistry& art) {
         for (int red = 0; red < 2; ++red) {
             const std::string name = rank + (red ? "_r_0.png" : "_b_0.png");
             art.add(name, [rank, red](cairo_t* cr, int w, int) {
-                // One glyph sits in a corner box as wide as "A"; "10" may use the whole frame.
+                // One glyph sits in a corner box as wide as "A"; "10" may use the whole
+                // frame, which is wide enough for its digits unsqueezed.
                 const double left = rank.size() > 1 ? kLabelMargin - 2 : kLabelMargin;
-                const double maxW = rank.size() > 1 ? w - left - 7 : 59;
+                const double maxW = rank.size() > 1 ? w - left - 2 : 59;
                 drawRankText(cr, rank, red ? palette::kRed : palette::kBlack, left + maxW / 2, kCapTop,
                              kCapHeight, maxW);
             });

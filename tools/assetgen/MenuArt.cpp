@@ -197,25 +197,29 @@ void centredWord(cairo_t* cr, const std::string& word, double size, double cx, d
     fillWith(cr, c);
 }
 
+// The whole frame is the touch area; the drawn button keeps the same small
+// inset on every side, so equal gaps between frames are equal gaps on screen.
 void barButton(cairo_t* cr, int w, int h, const Icon& icon, const std::string& word, bool pressed) {
-    const double sink = pressed ? 2 : 0;
-    roundedRect(cr, 12, 9 + sink, w - 24, h - 18, 26);
+    const double inset = 8, sink = pressed ? 2 : 0;
+    roundedRect(cr, inset, inset + sink, w - 2 * inset, h - 2 * inset, 30);
     if (pressed) {
-        setVerticalGradient(cr, 9, h - 9, hex(0xFFFFFF, 0.26), hex(0xFFFFFF, 0.16));
+        setVerticalGradient(cr, inset, h - inset, hex(0xFFFFFF, 0.26), hex(0xFFFFFF, 0.16));
         cairo_fill_preserve(cr);
         strokeWith(cr, withAlpha(kAccent, 0.8), 2);
     } else {
-        setVerticalGradient(cr, 9, h - 9, hex(0xFFFFFF, 0.11), hex(0xFFFFFF, 0.04));
+        setVerticalGradient(cr, inset, h - inset, hex(0xFFFFFF, 0.13), hex(0xFFFFFF, 0.05));
         cairo_fill_preserve(cr);
-        strokeWith(cr, hex(0xFFFFFF, 0.12), 1.5);
+        strokeWith(cr, hex(0xFFFFFF, 0.16), 1.5);
     }
+    // A word a phone's reader can take in at a glance: some 2 mm tall, white.
     const Rgba c = pressed ? kAccent : kIconWhite;
-    icon(cr, w / 2.0, 53 + sink, 54, c);
-    centredWord(cr, word, 23, w / 2.0, h - 22 + sink, withAlpha(c, pressed ? 1.0 : 0.85));
+    icon(cr, w / 2.0, 56 + sink, 58, c);
+    centredWord(cr, word, 50, w / 2.0, h - 28 + sink, c);
 }
 
+// A 9 mm touch area around a smaller drawn glass disc.
 void roundGlassButton(cairo_t* cr, int w, int h, const Icon& icon) {
-    const double cx = w / 2.0, cy = h / 2.0, r = w / 2.0 - 5;
+    const double cx = w / 2.0, cy = h / 2.0, r = w * 0.37;
     ellipse(cr, cx, cy + 1.5, r, r);
     softShadow(cr, 0, 1.5, 2.5, 0.35);
     cairo_new_path(cr);
@@ -242,11 +246,17 @@ void pillButton(cairo_t* cr, int w, int h, PillColours col, const Icon& icon, co
     setVerticalGradient(cr, m + sink, m + sink + bh, top, bottom);
     cairo_fill_preserve(cr);
     strokeWith(cr, darker(col.bottom, 0.25), 1.5);
-    // A glossy upper rim that a pressed button loses.
+    // A glossy upper rim that a pressed button loses. Its corners are tighter
+    // than the button's round ends, so it is cut to the button: outside, over a
+    // dark table, it showed as a grey crescent above each top corner.
     if (!pressed) {
+        cairo_save(cr);
+        roundedRect(cr, m, m, w - 2 * m, bh, bh / 2);
+        cairo_clip(cr);
         roundedRect(cr, m + 3, m + 2.5, w - 2 * m - 6, bh * 0.48, bh * 0.24);
         setVerticalGradient(cr, m + 2, m + bh * 0.5, hex(0xFFFFFF, 0.32), hex(0xFFFFFF, 0.02));
         cairo_fill(cr);
+        cairo_restore(cr);
     }
     const double cy = m + sink + bh / 2;
     const double iconX = m + bh / 2 + 8;
@@ -283,16 +293,22 @@ void playPopup(cairo_t* cr, int w, int h) {
     strokeWith(cr, hex(0xFFFFFF, 0.35), 3);
 }
 
+// The frame's height h holds the panel and, under it, a clear margin.
 void optionPanel(cairo_t* cr, int w, int h) {
-    roundedRect(cr, 3, 3, w - 6, h - 6, 44);
-    setVerticalGradient(cr, 0, h, hex(0xFBF8F2), hex(0xEFE9DE));
+    const double ph = h - assets::kOptionBottomMargin;
+    roundedRect(cr, 3, 3, w - 6, ph - 6, 44);
+    setVerticalGradient(cr, 0, ph, hex(0xFBF8F2), hex(0xEFE9DE));
     cairo_fill_preserve(cr);
     strokeWith(cr, hex(0xCFC6B5), 3);
-    roundedRect(cr, 12, 12, w - 24, h - 24, 36);
+    roundedRect(cr, 12, 12, w - 24, ph - 24, 36);
     strokeWith(cr, hex(0xFFFFFF, 0.8), 2);
-    // Rules between the four switch rows (their centres lie 400, 550, 700 and 850
-    // down), and one under the row of table colours.
-    for (double y : {300.0, 475.0, 625.0, 775.0}) {
+    // The menu puts the four switch rows 0.1, -0.05, -0.2 and -0.35 frame
+    // heights from the frame's centre: a rule between each two, and one under
+    // the row of table colours.
+    auto rowY = [h](double fromCentre) { return h * (0.5 - fromCentre); };
+    const double rules[] = {rowY(0.1) - 0.075 * h, (rowY(0.1) + rowY(-0.05)) / 2, (rowY(-0.05) + rowY(-0.2)) / 2,
+                            (rowY(-0.2) + rowY(-0.35)) / 2};
+    for (double y : rules) {
         cairo_rectangle(cr, 80, y - 1, w - 160, 2);
         fillWith(cr, hex(0x6B5E48, 0.14));
     }

@@ -167,16 +167,20 @@ void drawTable(const Screen& s, double W, double H, Overlay overlay, int bg) {
 
     if (overlay == Overlay::None) s.put("auto_complete.png", 0.5 * W, 0.2 * H);
 
-    const double Hb = 150, Wb = 1280, bw = 200;
+    // Sizes as the manifest gives them, placed as the menu places them.
+    auto width = [](const char* name) { return static_cast<double>(assets::findAsset(name)->width); };
+    auto height = [](const char* name) { return static_cast<double>(assets::findAsset(name)->height); };
+    const double Hb = height("thanh_ngang.png"), Wb = width("thanh_ngang.png");
+    const double optionW = width("btn_option.png"), undoW = width("btn_undo.png"), infoH = height("btn_info.png");
     if (overlay != Overlay::Options) {
         s.put("thanh_ngang.png", 0.5 * W, 0.5 * Hb);
         const double y = 0.5 * Hb;
-        s.put("btn_option.png", 0.5 * W - 0.5 * Wb + 0.5 * bw, y);
+        s.put("btn_option.png", 0.5 * W - 0.5 * Wb + 0.5 * optionW, y);
         s.put(overlay == Overlay::PlayPopup ? "btn_play_press.png" : "btn_play.png", 0.5 * W + 0.4 * W - 0.5 * Wb, y);
         s.put("btn_hint.png", 0.5 * W + 0.65 * W - 0.5 * Wb, y);
-        s.put("btn_undo.png", 0.5 * W + W - 0.5 * Wb - 0.5 * bw, y);
-        s.put("btn_info.png", W - 0.5 * bw, Hb + 96);
-        s.put("public/btn_back.png", 0.5 * bw, Hb + 96);
+        s.put("btn_undo.png", 0.5 * W + W - 0.5 * Wb - 0.5 * undoW, y);
+        s.put("btn_info.png", W - 0.5 * undoW, Hb + infoH);
+        s.put("public/btn_back.png", 0.5 * undoW, Hb + infoH);
     }
     if (overlay == Overlay::PlayPopup) {
         const double Hp = 520, px = 0.5 * W, py = 0.5 * Hp + Hb, bh = 110;
@@ -186,11 +190,11 @@ void drawTable(const Screen& s, double W, double H, Overlay overlay, int bg) {
         s.put("public/more_games.png", px, py - 0.5 * bh - bh);
     }
     if (overlay == Overlay::Options) {
-        const double Wo = 1100, Ho = 1000, ox = 0.5 * W, oy = 0.5 * Ho;
+        const double Wo = width("screen_option.png"), Ho = height("screen_option.png"), ox = 0.5 * W, oy = 0.5 * Ho;
         s.put("screen_option.png", ox, oy, 1.0, 225 / 255.0);
         const double closeW = 110;
         s.put("btn_close.png", ox + 0.5 * Wo - 0.5 * closeW, oy + 0.5 * Ho - 0.5 * closeW);
-        const double selX = ox - 0.5 * closeW, selY = oy + 0.5 * Ho - 0.65 * 220, cwid = 180;
+        const double selX = ox, selY = oy + 0.5 * Ho - 0.65 * 220, cwid = 180;
         s.put("optionselectbg.png", selX, selY);
         s.put("green.png", selX, selY);
         s.put("public/icon_bg2.png", selX - 1.2 * cwid, selY);

@@ -5,13 +5,17 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace engine::sdl {
 
 class TextCache;
 
-// The in-window dialog: a dimmed backdrop, a panel with a title, a wrapped
-// message and one or two buttons, drawn over the scene by the render backend.
+// The in-window dialog: a dimmed backdrop, a rounded panel with a title, a
+// wrapped message and one or two pill buttons, in the look of the game's own
+// popups, drawn over the scene by the render backend. Text and buttons are
+// sized for a phone: the window's width stands for the phone's (the game maps
+// its width onto it), and a button is some 9 mm of it tall.
 // It is modal for input only: while it is open the runner hands it every key
 // and pointer event and the game hears none of them, but frames keep running
 // and the game goes on behind it.
@@ -74,11 +78,19 @@ public:
     Layout layout(int outputW, int outputH);
     void draw(SDL_Renderer* renderer, int outputW, int outputH);
 
+    // A message whose every line is "name<TAB>value" is shown as a table:
+    // names on the left, values on the right. Any other message is prose.
+    struct TableRow {
+        std::string name, value;
+    };
+    static std::vector<TableRow> tableRows(const std::string& message);
+
 private:
     enum class Button { None, Positive, Negative };
     Button buttonAt(float x, float y, int outputW, int outputH);
     void drawLabel(SDL_Renderer* renderer, const std::string& text, int points, const SDL_FRect& box, SDL_Color color,
                    bool wrap);
+    void drawTable(SDL_Renderer* renderer, const std::vector<TableRow>& rows, int points, const SDL_FRect& box);
 
     TextCache& m_text;
     std::string m_fontPath;
