@@ -214,5 +214,12 @@ int main(int argc, char** argv) {
     std::printf("winnable %lld of %lld (%.2f %%), unwinnable %lld, undecided %lld, median %.2f ms, p99 %.2f ms\n", won,
                 options.deals, 100.0 * static_cast<double>(won) / n, lost, open, percentile(millis, 0.5),
                 percentile(millis, 0.99));
+    // A solve is deterministic but for where time cuts it off, so a deal
+    // decided within t seconds here is decided with a budget of t.
+    long long quick = 0;
+    for (const Outcome& o : outcomes) quick += o.result != SolveResult::Undecided && o.millis <= 100.0;
+    std::printf("decided %.2f %% (within 0.1 s %.2f %%), p99.9 %.2f ms\n",
+                100.0 * static_cast<double>(won + lost) / n, 100.0 * static_cast<double>(quick) / n,
+                percentile(millis, 0.999));
     return 0;
 }

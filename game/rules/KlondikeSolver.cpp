@@ -907,16 +907,11 @@ public:
         : deal_(deal), limits_(limits), weights_(weights), start_(Clock::now()) {}
 
     // Depth-first from `root`, on one table whose moves are played and
-    // taken back. Undecided may also mean paused once `pauseAt` tables have
-    // been seen; a call after a pause goes on where it left off (after any
-    // other answer the search is over).
-    SolveResult run(const Position& root, uint64_t pauseAt = UINT64_MAX) {
-        if (!started_) {
-            started_ = true;
-            if (const std::optional<SolveResult> settled = start(root)) return *settled;
-            table_ = root;
-            if (pushFrame()) return SolveResult::Winnable;
-        }
+    // taken back.
+    SolveResult run(const Position& root) {
+        if (const std::optional<SolveResult> settled = start(root)) return *settled;
+        table_ = root;
+        if (pushFrame()) return SolveResult::Winnable;
         while (!frames_.empty()) {
             Frame& frame = frames_.back();
             if (frame.next == frame.end) {
@@ -926,7 +921,7 @@ public:
                 frames_.pop_back();
                 continue;
             }
-            if (states_ >= pauseAt || outOfBudget()) return SolveResult::Undecided;
+            if (outOfBudget()) return SolveResult::Undecided;
             const Move move = tried_[frame.next++].move;
             const std::size_t mark = played_.size();
             playWithSafeMoves(move);
@@ -1234,7 +1229,6 @@ private:
     uint64_t states_ = 0;
     uint64_t nextClockCheck_ = 0;
     bool timeUp_ = false;
-    bool started_ = false;
     std::vector<Move> moves_;
     mutable Reach reach_;
     // The depth-first search's table and what it takes to walk back up.
@@ -1264,10 +1258,6 @@ private:
     std::vector<Frame> frames_;
     std::vector<Move> path_;
 };
-
-// Each turn of the depth-first search has this many times the positions of
-// the draw-one search's next turn.
-constexpr uint64_t kRelaxedShare = 2;
 
 }  // namespace
 
@@ -1312,35 +1302,8 @@ SolverAnswer KlondikeSolver::solve(const std::vector<CardList>& piles, int gameM
         const SolverLimits rest{limits.maxStates - std::min(limits.maxStates, answer.statesVisited),
                                 limits.maxSeconds - secondsSince(start)};
         Search full(table.deal, rest, {0, 0, 0});
-        // Every line of a draw-three game is a line of the same deal in draw
-        // one, where any stock card can be taken at any time: a table lost
-        // in draw one is lost in draw three. Hard lost deals often take a
-        // tenth of the positions to prove so in draw one, so that search
-        // takes turns with the real one, at half its share; a win there
-        // proves nothing and ends it.
-        Deal drawOne = table.deal;
-        drawOne.gameMode = GAME_MODE_DRAW_ONE;
-        Position relaxedRoot = root;
-        playSafeCardsUp(relaxedRoot, drawOne);
-        Search relaxed(drawOne, rest, {0, 0, 0});
-        bool relaxing = table.deal.gameMode == GAME_MODE_DRAW_THREE;
-        auto left = [&] {
-            const uint64_t used = full.states() + relaxed.states();
-            return used < rest.maxStates ? rest.maxStates - used : 0;
-        };
-        for (uint64_t turn = std::max<uint64_t>(limits.firstTurn, 1);; turn = std::max(turn, turn * 2)) {
-            answer.result = full.run(root, full.states() + std::min(turn, left()));
-            if (answer.result != SolveResult::Undecided || left() == 0 || secondsSince(start) >= limits.maxSeconds)
-                break;
-            if (!relaxing) continue;
-            const SolveResult relaxedResult = relaxed.run(relaxedRoot, relaxed.states() + std::min(turn / kRelaxedShare, left()));
-            if (relaxedResult == SolveResult::Unwinnable) {
-                answer.result = SolveResult::Unwinnable;
-                break;
-            }
-            if (relaxedResult == SolveResult::Winnable) relaxing = false;
-        }
-        answer.statesVisited += full.states() + relaxed.states();
+        answer.result = full.run(root);
+        answer.statesVisited += full.states();
         line = full.path();
     }
     if (answer.result == SolveResult::Winnable) {
