@@ -9,14 +9,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
-#include <thread>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,7 +40,8 @@ struct Options {
 [[noreturn]] void usage(const char* problem) {
     std::fprintf(stderr,
                  "solver: %s\n"
-                 "usage: solver --draw 1|3 --deals N --seed S [--max-states K] [--max-seconds T] [--threads N] [--verbose] [--show] [--replay]\n",
+                 "usage: solver --draw 1|3 --deals N --seed S [--max-states K] [--max-seconds T] [--threads N] "
+                 "[--verbose] [--show] [--replay]\n",
                  problem);
     std::exit(2);
 }
@@ -158,7 +159,8 @@ bool playAsTable(KlondikeManager& m, const MoveKlondike& move) {
     }
     if (!isTableauPile(from)) return false;
     const CardList& pile = m.listPile[from];
-    const auto at = std::find_if(pile.begin(), pile.end(), [id](const CardDataKlondike& card) { return card.cardId == id; });
+    const auto at =
+        std::find_if(pile.begin(), pile.end(), [id](const CardDataKlondike& card) { return card.cardId == id; });
     if (at == pile.end()) return false;
     const CardDataKlondike card = *at;
     if (isTableauPile(to) && m.checkListDragingCardInTableIsValidMove(from, card) &&
@@ -227,8 +229,9 @@ int main(int argc, char** argv) {
             if (reported % 10000 == 0 && reported < total) {
                 long long counts[3] = {0, 0, 0};
                 for (std::size_t k = 0; k < reported; ++k)
-                    ++counts[outcomes[k].result == SolveResult::Winnable ? 0
-                             : outcomes[k].result == SolveResult::Unwinnable ? 1 : 2];
+                    ++counts[outcomes[k].result == SolveResult::Winnable     ? 0
+                             : outcomes[k].result == SolveResult::Unwinnable ? 1
+                                                                             : 2];
                 std::printf("after %zu deals: winnable %lld, unwinnable %lld, undecided %lld\n", reported, counts[0],
                             counts[1], counts[2]);
             }
@@ -282,10 +285,9 @@ int main(int argc, char** argv) {
             ++open;
     }
     const double n = static_cast<double>(options.deals);
-    std::printf("draw %d, seeds %lld..%lld, max states %llu, max seconds %g, threads %d\n", options.draw,
-                options.seed, options.seed + options.deals - 1,
-                static_cast<unsigned long long>(options.limits.maxStates), options.limits.maxSeconds,
-                options.threads);
+    std::printf("draw %d, seeds %lld..%lld, max states %llu, max seconds %g, threads %d\n", options.draw, options.seed,
+                options.seed + options.deals - 1, static_cast<unsigned long long>(options.limits.maxStates),
+                options.limits.maxSeconds, options.threads);
     std::printf("states: mean %.0f, most %llu; max %.1f ms\n", static_cast<double>(states) / n,
                 static_cast<unsigned long long>(mostStates), percentile(millis, 1.0));
     std::printf("winnable %lld of %lld (%.2f %%), unwinnable %lld, undecided %lld, median %.2f ms, p99 %.2f ms\n", won,
@@ -295,9 +297,8 @@ int main(int argc, char** argv) {
     // decided within t seconds here is decided with a budget of t.
     long long quick = 0;
     for (const Outcome& o : outcomes) quick += o.result != SolveResult::Undecided && o.millis <= 100.0;
-    std::printf("decided %.2f %% (within 0.1 s %.2f %%), p99.9 %.2f ms\n",
-                100.0 * static_cast<double>(won + lost) / n, 100.0 * static_cast<double>(quick) / n,
-                percentile(millis, 0.999));
+    std::printf("decided %.2f %% (within 0.1 s %.2f %%), p99.9 %.2f ms\n", 100.0 * static_cast<double>(won + lost) / n,
+                100.0 * static_cast<double>(quick) / n, percentile(millis, 0.999));
     if (options.replay) std::printf("lines replayed %lld, not winning %lld\n", replayed, replayFailed);
     return 0;
 }

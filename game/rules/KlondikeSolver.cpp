@@ -36,8 +36,9 @@ SolverAnswer KlondikeSolver::solve(const std::vector<CardList>& piles, int gameM
     std::vector<Move> line;
     for (const Pass& pass : kPasses) {
         if (!limits.bestFirstPasses) break;
-        const SolverLimits some{std::min(pass.states, limits.maxStates - std::min(limits.maxStates, answer.statesVisited)),
-                                limits.maxSeconds - secondsSince(start)};
+        const SolverLimits some{
+            std::min(pass.states, limits.maxStates - std::min(limits.maxStates, answer.statesVisited)),
+            limits.maxSeconds - secondsSince(start)};
         Found first = searchBestFirst(table.deal, root, some, pass.weights);
         answer.result = first.result;
         answer.statesVisited += first.states;

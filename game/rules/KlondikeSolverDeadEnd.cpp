@@ -47,7 +47,7 @@ bool mayStillBeWon(const Position& p, const Deal& deal, const std::array<uint8_t
         const Column& column = p.columns[c];
         return h < column.down ? deal.hidden[column.origin][h] : column.cards[0];
     };
-    std::array<int8_t, NUM_CARDS> restsOn{};  // the face-up card under a face-up card
+    std::array<int8_t, NUM_CARDS> restsOn{};   // the face-up card under a face-up card
     std::array<int8_t, NUM_CARDS> columnOf{};  // the column whose stack a card tops
     uint64_t resting = 0, stackTops = 0, bottoms = 0;
     bool columnCanEmpty = false;
@@ -110,7 +110,8 @@ bool mayStillBeWon(const Position& p, const Deal& deal, const std::array<uint8_t
             for (uint64_t r = newlyLeaving; r; r &= r - 1) {
                 const int i = deal.talonIndex[std::countr_zero(r)];
                 shown |= p.talonLeft & ~((2u << i) - 1u);
-                if (const uint32_t before = p.talonLeft & ((1u << i) - 1u)) shown |= 1u << (31 - std::countl_zero(before));
+                if (const uint32_t before = p.talonLeft & ((1u << i) - 1u))
+                    shown |= 1u << (31 - std::countl_zero(before));
             }
             for (uint32_t r = shown & ~reachIndices; r; r &= r - 1) {
                 inReach |= 1ull << deal.talon[std::countr_zero(r)];

@@ -113,9 +113,9 @@ enum class Kind : uint8_t { ColumnToColumn, ColumnToFoundation, TalonToColumn, T
 // which of the two holds that run are one table to the search.
 struct Move {
     Kind kind = Kind::ColumnToColumn;
-    uint8_t from = 0;   // column, talon index or suit
-    uint8_t to = 0;     // column
-    uint8_t index = 0;  // ColumnToColumn: where the moved run starts in the face-up cards
+    uint8_t from = 0;       // column, talon index or suit
+    uint8_t to = 0;         // column
+    uint8_t index = 0;      // ColumnToColumn: where the moved run starts in the face-up cards
     int8_t shiftFrom = -1;  // the column of the run moved first, -1 for none
     uint8_t shiftIndex = 0;
     uint8_t shiftTo = 0;
@@ -333,7 +333,8 @@ struct Key {
     // each waste length of a table fall in the same cache line.
     uint64_t hash() const { return mix(bits >> 5); }
     bool isAlike(Key other) const {
-        return (bits ^ other.bits) >> 5 == 0 && wasteLength() % kDrawThreeCount == other.wasteLength() % kDrawThreeCount;
+        return (bits ^ other.bits) >> 5 == 0 &&
+               wasteLength() % kDrawThreeCount == other.wasteLength() % kDrawThreeCount;
     }
     uint32_t wasteLength() const { return static_cast<uint32_t>(bits & kWasteBits); }
     Key withWasteLength(uint32_t length) const { return {(bits & ~kWasteBits) | length}; }
@@ -353,7 +354,8 @@ inline uint32_t wasteLengthOf(const Position& p, int gameMode) {
 
 inline Key keyOf(const Position& p, const Deal& deal) {
     uint64_t bits = 0;
-    for (int c = kColumns - 1; c >= 0; --c) bits = bits * deal.columnStates[c] + columnState(p.columns[c], deal.firstBase[c]);
+    for (int c = kColumns - 1; c >= 0; --c)
+        bits = bits * deal.columnStates[c] + columnState(p.columns[c], deal.firstBase[c]);
     for (int suit = 0; suit < kSuits; ++suit) bits = bits << 4 | p.foundation[suit];
     bits = bits << deal.talonSize | p.talonLeft;
     return {bits << 5 | wasteLengthOf(p, deal.gameMode)};

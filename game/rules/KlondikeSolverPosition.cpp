@@ -1,6 +1,5 @@
 #include "game/rules/KlondikeSolverDetail.h"
 
-
 namespace klondike_solver {
 namespace {
 
@@ -11,13 +10,11 @@ void turnUpHidden(Column& column, const Deal& deal) {
     column.up = 1;
 }
 
-
 void moveRun(Position& p, int from, int index, int to) {
     Column& source = p.columns[from];
     for (int j = index; j < source.up; ++j) push(p.columns[to], source.cards[j]);
     source.up = static_cast<uint8_t>(index);
 }
-
 
 void takeBackRun(Position& p, int from, int count, int to) {
     Column& onto = p.columns[to];
@@ -79,15 +76,13 @@ Played play(Position& p, const Deal& deal, Move move) {
         const Column& source = p.columns[move.from];
         done.card = move.shiftFrom >= 0 ? source.cards[move.shiftIndex - 1] : source.cards[source.up - 1];
     }
-    const int downBefore = move.kind == Kind::ColumnToColumn || move.kind == Kind::ColumnToFoundation
-                               ? p.columns[move.from].down
-                               : 0;
+    const int downBefore =
+        move.kind == Kind::ColumnToColumn || move.kind == Kind::ColumnToFoundation ? p.columns[move.from].down : 0;
     apply(p, deal, move);
     if (move.kind == Kind::ColumnToColumn || move.kind == Kind::ColumnToFoundation)
         done.turned = p.columns[move.from].down != downBefore;
     return done;
 }
-
 
 void takeBack(Position& p, const Deal& deal, const Played& done) {
     const Move move = done.move;
@@ -177,7 +172,8 @@ uint64_t movableCards(const Position& p, const Deal& deal, const std::array<uint
     uint64_t movable = 0;
     for (const Column& column : p.columns) {
         for (int j = 0; j < column.up; ++j) movable |= 1ull << column.cards[j];
-        if (column.up > 0 && column.down == 0 && rankOf(column.cards[0]) == kKing) movable &= ~(1ull << column.cards[0]);
+        if (column.up > 0 && column.down == 0 && rankOf(column.cards[0]) == kKing)
+            movable &= ~(1ull << column.cards[0]);
     }
     for (int k = 0; k < count; ++k) movable |= 1ull << deal.talon[reachable[k]];
     for (int suit = 0; suit < kSuits; ++suit) {

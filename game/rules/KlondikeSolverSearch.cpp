@@ -1,6 +1,6 @@
-#include "game/rules/KlondikeSolverDetail.h"
-
 #include <queue>
+
+#include "game/rules/KlondikeSolverDetail.h"
 
 namespace klondike_solver {
 namespace {

@@ -24,7 +24,8 @@ std::vector<std::pair<unsigned, bool>> readVerdicts(const std::string& path) {
         std::istringstream fields(line);
         unsigned seed = 0;
         std::string verdict;
-        if (fields >> seed >> verdict && (verdict == "won" || verdict == "lost")) verdicts.push_back({seed, verdict == "won"});
+        if (fields >> seed >> verdict && (verdict == "won" || verdict == "lost"))
+            verdicts.push_back({seed, verdict == "won"});
     }
     return verdicts;
 }
