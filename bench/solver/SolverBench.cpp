@@ -1,4 +1,7 @@
-// solver --draw 1|3 --deals N --seed S [--max-states K] [--max-seconds T] [--threads N]
+// solver --draw 1|3 --deals N --seed S [--max-states K] [--max-seconds T] [--threads N] [--replay]
+//
+// --replay plays every line of a win through the model, as the table would,
+// and counts the lines that do not end in a won game.
 //
 // Solves N seeded deals, each on one thread (one at a time unless --threads
 // says more), and prints how many can be won. Deal i is the deck shuffled by a std::mt19937 seeded with S + i,
@@ -6,17 +9,18 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
-#include <thread>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "game/persistence/SettingsKlondike.h"
 #include "game/rules/KlondikeManager.h"
 #include "game/rules/KlondikeSolver.h"
 
@@ -29,13 +33,15 @@ struct Options {
     SolverLimits limits;
     bool verbose = false;
     bool show = false;
+    bool replay = false;
     int threads = 1;
 };
 
 [[noreturn]] void usage(const char* problem) {
     std::fprintf(stderr,
                  "solver: %s\n"
-                 "usage: solver --draw 1|3 --deals N --seed S [--max-states K] [--max-seconds T] [--threads N] [--verbose] [--show]\n",
+                 "usage: solver --draw 1|3 --deals N --seed S [--max-states K] [--max-seconds T] [--threads N] "
+                 "[--verbose] [--show] [--replay]\n",
                  problem);
     std::exit(2);
 }
@@ -50,8 +56,8 @@ Options parseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
-        if (name == "--verbose" || name == "--show") {
-            (name == "--verbose" ? options.verbose : options.show) = true;
+        if (name == "--verbose" || name == "--show" || name == "--replay") {
+            (name == "--verbose" ? options.verbose : name == "--show" ? options.show : options.replay) = true;
             continue;
         }
         if (i + 1 >= argc) usage(("missing value after " + name).c_str());
@@ -114,6 +120,67 @@ void showDeal(const std::vector<CardList>& piles) {
     std::printf("\n");
 }
 
+// One move of a line played as the table plays it: the model's check, then
+// its move, then the turn-up of a column card left face down. False when the
+// model refuses it.
+bool playAsTable(KlondikeManager& m, const MoveKlondike& move) {
+    const int from = move.fromPile, to = move.toPile, id = move.card.cardId;
+    if (from == PILE_STOCK && to == PILE_WASTE) {
+        if (m.listPile[PILE_STOCK].empty() || m.listPile[PILE_STOCK].back().cardId != id) return false;
+        m.doMoveCardFromStockToWaste(move.card, false);
+        return true;
+    }
+    if (from == PILE_WASTE && to == PILE_STOCK) {
+        if (!m.listPile[PILE_STOCK].empty() || m.listPile[PILE_WASTE].empty()) return false;
+        m.DoTurnStock();
+        return true;
+    }
+    if (from == PILE_WASTE) {
+        const CardList& waste = m.listPile[PILE_WASTE];
+        if (waste.empty() || waste.front().cardId != id) return false;
+        if (isTableauPile(to) && m.checkMoveCardFromWasteToTable(to, waste.front()))
+            m.doMoveCardFromWasteToTable(to, id, false);
+        else if (isFoundationPile(to) && m.checkMoveCardFromWasteToFoundation(to, waste.front()))
+            m.doMoveCardFromWasteToFoundation(to, id, false);
+        else
+            return false;
+        return true;
+    }
+    if (isFoundationPile(from)) {
+        const CardList& pile = m.listPile[from];
+        if (pile.empty() || pile.back().cardId != id) return false;
+        if (isTableauPile(to) && m.checkMoveCardFromFoundationToTable(from, to, pile.back()))
+            m.doMoveCardFromFoundationToTable(from, to, id, false);
+        else if (isFoundationPile(to) && m.checkMoveCardFromFoundationToFoundation(from, to, pile.back()))
+            m.doMoveCardFromFoundationToFoundation(from, to, id, false);
+        else
+            return false;
+        return true;
+    }
+    if (!isTableauPile(from)) return false;
+    const CardList& pile = m.listPile[from];
+    const auto at =
+        std::find_if(pile.begin(), pile.end(), [id](const CardDataKlondike& card) { return card.cardId == id; });
+    if (at == pile.end()) return false;
+    const CardDataKlondike card = *at;
+    if (isTableauPile(to) && m.checkListDragingCardInTableIsValidMove(from, card) &&
+        m.checkMoveCardFromTableauToTableau(from, to, card))
+        m.doMoveCardFromTableToTable(from, to, id, false);
+    else if (isFoundationPile(to) && m.checkMoveCardFromTableToFoundation(from, to, card))
+        m.doMoveCardFromTableToFoundation(from, to, id, false);
+    else
+        return false;
+    m.doUpCardLeftFromPile(from, to);
+    return true;
+}
+
+bool lineWins(KlondikeManager model, const std::vector<MoveKlondike>& line) {
+    for (const MoveKlondike& move : line) {
+        if (!playAsTable(model, move)) return false;
+    }
+    return model.checkGameComplete();
+}
+
 const char* nameOf(SolveResult result) {
     switch (result) {
         case SolveResult::Winnable:
@@ -133,6 +200,9 @@ const char* nameOf(SolveResult result) {
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
     const int gameMode = options.draw == 3 ? GAME_MODE_DRAW_THREE : GAME_MODE_DRAW_ONE;
+    // The model reads the draw mode from the settings when a line is replayed.
+    settingsKlondike()->gameMode = gameMode;
+    long long replayed = 0, replayFailed = 0;
     struct Outcome {
         SolveResult result = SolveResult::Undecided;
         uint64_t states = 0;
@@ -159,8 +229,9 @@ int main(int argc, char** argv) {
             if (reported % 10000 == 0 && reported < total) {
                 long long counts[3] = {0, 0, 0};
                 for (std::size_t k = 0; k < reported; ++k)
-                    ++counts[outcomes[k].result == SolveResult::Winnable ? 0
-                             : outcomes[k].result == SolveResult::Unwinnable ? 1 : 2];
+                    ++counts[outcomes[k].result == SolveResult::Winnable     ? 0
+                             : outcomes[k].result == SolveResult::Unwinnable ? 1
+                                                                             : 2];
                 std::printf("after %zu deals: winnable %lld, unwinnable %lld, undecided %lld\n", reported, counts[0],
                             counts[1], counts[2]);
             }
@@ -174,6 +245,15 @@ int main(int argc, char** argv) {
             model.DoDealCard(shuffledDeck(model, generator));
             const SolverAnswer answer = KlondikeSolver::solve(model.listPile, gameMode, options.limits);
             std::lock_guard<std::mutex> lock(reporting);
+            // Replayed one at a time: the model's moves ask for sounds.
+            if (options.replay && answer.result == SolveResult::Winnable) {
+                ++replayed;
+                if (!lineWins(model, answer.line)) {
+                    ++replayFailed;
+                    std::printf("seed %lld: the line does not win through the model\n",
+                                options.seed + static_cast<long long>(i));
+                }
+            }
             if (options.show) {
                 std::printf("deal %zu seed %lld\n", i, options.seed + static_cast<long long>(i));
                 showDeal(model.listPile);
@@ -205,14 +285,20 @@ int main(int argc, char** argv) {
             ++open;
     }
     const double n = static_cast<double>(options.deals);
-    std::printf("draw %d, seeds %lld..%lld, max states %llu, max seconds %g, threads %d\n", options.draw,
-                options.seed, options.seed + options.deals - 1,
-                static_cast<unsigned long long>(options.limits.maxStates), options.limits.maxSeconds,
-                options.threads);
+    std::printf("draw %d, seeds %lld..%lld, max states %llu, max seconds %g, threads %d\n", options.draw, options.seed,
+                options.seed + options.deals - 1, static_cast<unsigned long long>(options.limits.maxStates),
+                options.limits.maxSeconds, options.threads);
     std::printf("states: mean %.0f, most %llu; max %.1f ms\n", static_cast<double>(states) / n,
                 static_cast<unsigned long long>(mostStates), percentile(millis, 1.0));
     std::printf("winnable %lld of %lld (%.2f %%), unwinnable %lld, undecided %lld, median %.2f ms, p99 %.2f ms\n", won,
                 options.deals, 100.0 * static_cast<double>(won) / n, lost, open, percentile(millis, 0.5),
                 percentile(millis, 0.99));
+    // A solve is deterministic but for where time cuts it off, so a deal
+    // decided within t seconds here is decided with a budget of t.
+    long long quick = 0;
+    for (const Outcome& o : outcomes) quick += o.result != SolveResult::Undecided && o.millis <= 100.0;
+    std::printf("decided %.2f %% (within 0.1 s %.2f %%), p99.9 %.2f ms\n", 100.0 * static_cast<double>(won + lost) / n,
+                100.0 * static_cast<double>(quick) / n, percentile(millis, 0.999));
+    if (options.replay) std::printf("lines replayed %lld, not winning %lld\n", replayed, replayFailed);
     return 0;
 }

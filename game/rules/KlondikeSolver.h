@@ -10,12 +10,9 @@
 struct SolverLimits {
     uint64_t maxStates = 5'000'000;
     double maxSeconds = 10.0;
-    // How the search spends them; tests turn these down so that its later
-    // stages run on tables small enough to check. The best-first passes go
-    // first; the depth-first search then takes turns with a search of the
-    // same deal in draw one, its first turn being `firstTurn` positions.
+    // The best-first passes go first; tests turn them off so that the
+    // depth-first search runs on tables small enough to check.
     bool bestFirstPasses = true;
-    uint64_t firstTurn = 1'000'000;
 };
 
 enum class SolveResult {

@@ -220,15 +220,14 @@ TEST_F(SolverPositionsTest, DealsOnceCalledLostAreWon) {
     }
 }
 
-// Deal 310 is lost in draw three; the draw-three search alone needs over
-// 3.5 million positions to show it, the same deal in draw one about 240,000.
-TEST_F(SolverPositionsTest, DrawOneTurnsProveHardDrawThreeDealsLost) {
+// Deal 310 is lost in draw three, which takes the depth-first search some
+// 680,000 positions to show: every table it reaches is searched to the end.
+TEST_F(SolverPositionsTest, HardDealsAreProvedLost) {
     model.DoDealCard(seededDeck(310));
-    SolverLimits limits{2'000'000, 600.0};
-    limits.firstTurn = 20'000;
+    const SolverLimits limits{2'000'000, 600.0};
     const SolverAnswer answer = KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_THREE, limits);
     EXPECT_EQ(answer.result, SolveResult::Unwinnable);
-    EXPECT_LE(answer.statesVisited, limits.maxStates);
+    EXPECT_TRUE(answer.line.empty());
 }
 
 TEST_F(SolverPositionsTest, SolvesOnWorkerThreadsAsOnOne) {

@@ -125,13 +125,10 @@ protected:
             if (plain == Plain::TooLarge) continue;
             SCOPED_TRACE("seed " + std::to_string(seed) + " draw " + (gameMode ? "three" : "one"));
             plain == Plain::Won ? ++checked.won : ++checked.lost;
-            // As the solver runs, and with its best-first passes left out and
-            // the draw-one search taking turns from the start, so that the
-            // depth-first search decides these too, pausing and resuming
-            // between turns (on tables this small it finishes first).
+            // As the solver runs, and with its best-first passes left out, so
+            // that the depth-first search decides these too.
             SolverLimits quick;
             quick.bestFirstPasses = false;
-            quick.firstTurn = 2;
             for (const SolverLimits limits : {SolverLimits{}, quick}) {
                 SCOPED_TRACE(limits.bestFirstPasses ? "as it runs" : "depth-first only");
                 const SolverAnswer answer = KlondikeSolver::solve(model.listPile, gameMode, limits);

@@ -1,0 +1,389 @@
+#include <queue>
+
+#include "game/rules/KlondikeSolverDetail.h"
+
+namespace klondike_solver {
+namespace {
+
+// Depth-first search over the tables reachable from the given one, each
+// entered once. Every move is followed by the safe foundation moves, so the
+// search only ever stands on tables where none is left.
+class Search {
+public:
+    Search(const Deal& deal, SolverLimits limits, Weights weights)
+        : deal_(deal), limits_(limits), weights_(weights), start_(Clock::now()) {}
+
+    // Depth-first from `root`, on one table whose moves are played and
+    // taken back.
+    SolveResult run(const Position& root) {
+        if (const std::optional<SolveResult> settled = start(root)) return *settled;
+        table_ = root;
+        if (pushFrame()) return SolveResult::Winnable;
+        while (!frames_.empty()) {
+            Frame& frame = frames_.back();
+            if (frame.next == frame.end) {
+                tried_.resize(frame.begin);
+                takeBackTo(frame.playedBegin);
+                if (!path_.empty()) path_.pop_back();
+                frames_.pop_back();
+                continue;
+            }
+            if (outOfBudget()) return SolveResult::Undecided;
+            const Move move = tried_[frame.next++].move;
+            const std::size_t mark = played_.size();
+            playWithSafeMoves(move);
+            if (!passesAfter(move, mark) && !mayStillBeWon(table_)) {
+                takeBackTo(mark);
+                continue;
+            }
+            path_.push_back(move);
+            if (pushFrame(mark)) return SolveResult::Winnable;
+        }
+        return SolveResult::Unwinnable;
+    }
+
+    // Best first by how far a table has come: which tables come first changes
+    // nothing of what is proved, only how soon a win turns up.
+    SolveResult runBestFirst(const Position& root) {
+        if (const std::optional<SolveResult> settled = start(root)) return *settled;
+        struct Node {
+            Position position;
+            uint32_t parent;
+            Move move;
+        };
+        std::vector<Node> nodes;
+        nodes.push_back({root, 0, {}});
+        using Entry = std::pair<int64_t, uint32_t>;
+        std::priority_queue<Entry> open;
+        open.push({0, 0});
+        auto tracePath = [&](uint32_t index) {
+            std::vector<Move> reversed;
+            for (; index != 0; index = nodes[index].parent) reversed.push_back(nodes[index].move);
+            path_.assign(reversed.rbegin(), reversed.rend());
+        };
+        while (!open.empty()) {
+            const uint32_t index = open.top().second;
+            open.pop();
+            if (outOfBudget()) return SolveResult::Undecided;
+            const Position here = nodes[index].position;
+            const bool won = generate(here, [&](const Child& child) {
+                const uint32_t at = static_cast<uint32_t>(nodes.size());
+                nodes.push_back({child.position, index, child.move});
+                open.push({progressOf(child.position) * (int64_t{1} << 32) + at, at});
+            });
+            if (won) {
+                nodes.push_back({won_.position, index, won_.move});
+                tracePath(static_cast<uint32_t>(nodes.size() - 1));
+                return SolveResult::Winnable;
+            }
+        }
+        return SolveResult::Unwinnable;
+    }
+
+    int progressOf(const Position& p) const {
+        return -(weights_.hidden * hiddenCount(p) + weights_.down * (NUM_CARDS - foundationCount(p)) +
+                 weights_.talon * std::popcount(p.talonLeft));
+    }
+
+    const std::vector<Move>& path() const { return path_; }
+    uint64_t states() const { return states_; }
+
+private:
+    struct Child {
+        Position position;
+        Move move;
+        int score = 0;
+    };
+    // A table of the depth-first search: its moves are tried_[begin, end),
+    // and played_ from playedBegin on made it from its parent.
+    struct Frame {
+        std::size_t begin = 0, end = 0, next = 0;
+        std::size_t playedBegin = 0;
+    };
+    struct Scored {
+        Move move;
+        int score = 0;
+    };
+    struct Candidate {
+        Move move;
+        Key key;
+        int score = 0;
+        bool won = false;
+        int talonCount = 0;
+    };
+
+    void takeBackTo(std::size_t mark) {
+        while (played_.size() > mark) {
+            takeBack(table_, deal_, played_.back());
+            played_.pop_back();
+        }
+    }
+
+    void playWithSafeMoves(Move move) {
+        played_.push_back(play(table_, deal_, move));
+        playSafeCardsUp(table_, deal_, [&](Move up) { played_.push_back(play(table_, deal_, up)); });
+    }
+
+    // The new children of the table in hand, most promising first, as the
+    // next frame; true when one of them is won, with its move put on the
+    // path. Every child is played once here, for its key and its order, and
+    // entered in the seen set at once: the set is far larger than the
+    // caches, so each slot is asked for as soon as its key is known and
+    // looked at once all are.
+    bool pushFrame(std::size_t playedBegin = 0) {
+        moves_.clear();
+        listMoves(table_, moves_);
+        children_.clear();
+        const int upBefore = foundationCount(table_);
+        for (const Move move : moves_) {
+            const std::size_t mark = played_.size();
+            playWithSafeMoves(move);
+            int turned = 0;
+            for (std::size_t k = mark; k < played_.size(); ++k) turned += played_[k].turned;
+            const int wentUp = foundationCount(table_) - upBefore;
+            children_.push_back({move, keyOf(table_, deal_), 1000 * turned + 10 * wentUp + kindScoreOf(move),
+                                 isWon(table_), std::popcount(table_.talonLeft)});
+            seen_.prefetch(children_.back().key);
+            takeBackTo(mark);
+        }
+        const std::size_t begin = tried_.size();
+        for (const Candidate& child : children_) {
+            if (!seen_.insert(child.key) || isWasteDominated(child.key, child.talonCount)) continue;
+            ++states_;
+            if (child.won) {
+                path_.push_back(child.move);
+                tried_.resize(begin);
+                return true;
+            }
+            tried_.push_back({child.move, child.score});
+        }
+        std::stable_sort(tried_.begin() + static_cast<std::ptrdiff_t>(begin), tried_.end(),
+                         [](const Scored& a, const Scored& b) { return a.score > b.score; });
+        frames_.push_back({begin, tried_.size(), begin, playedBegin});
+        return false;
+    }
+
+    // Whether the child reached by `move` and the moves up after it (played_
+    // from `mark` on) passes mayStillBeWon because its parent did.
+    bool passesAfter(Move move, std::size_t mark) const {
+        return move.kind == Kind::FoundationToColumn && played_.size() == mark + 1;
+    }
+
+    bool outOfBudget() {
+        if (states_ >= limits_.maxStates) return true;
+        if (states_ >= nextClockCheck_) {
+            nextClockCheck_ = states_ + kClockEvery;
+            timeUp_ = secondsSince(start_) >= limits_.maxSeconds;
+        }
+        return timeUp_;
+    }
+
+    // The answer for a root already won or already lost; otherwise the root
+    // is the first table seen.
+    std::optional<SolveResult> start(const Position& root) {
+        if (isWon(root)) return SolveResult::Winnable;
+        if (!mayStillBeWon(root)) return SolveResult::Unwinnable;
+        seen_.insert(keyOf(root, deal_));
+        states_ = 1;
+        return std::nullopt;
+    }
+
+    // The talon cards within reach on a table; a move between columns
+    // leaves them as they were, so the last answer is kept.
+    struct Reach {
+        uint32_t talonLeft = ~0u;  // no table has these bits: nothing kept yet
+        uint8_t wasteEnd = 0;
+        int count = 0;
+        std::array<uint8_t, kMaxTalon> talon{};
+    };
+
+    const Reach& reachOf(const Position& p) const {
+        if (reach_.talonLeft != p.talonLeft || reach_.wasteEnd != p.wasteEnd) {
+            reach_.talonLeft = p.talonLeft;
+            reach_.wasteEnd = p.wasteEnd;
+            reach_.count = reachableTalon(p, deal_, reach_.talon);
+        }
+        return reach_;
+    }
+
+    bool mayStillBeWon(const Position& p) const {
+        const Reach& reach = reachOf(p);
+        return klondike_solver::mayStillBeWon(p, deal_, reach.talon, reach.count);
+    }
+
+    // Taking a card down from a foundation onto a column changes nothing
+    // mayStillBeWon can tell after its first round: the card can go up again
+    // at once, and the rest is as before. Cards going up on their own after
+    // it may change its answer.
+    static bool keepsRelaxation(const Position& before, const Position& after, Move move) {
+        return move.kind == Kind::FoundationToColumn && foundationCount(after) + 1 == foundationCount(before);
+    }
+
+    // Hands every new table one move away that may still be won to `sink`;
+    // true when one of them is won, left in won_.
+    template <typename Sink>
+    bool generate(const Position& p, Sink&& sink) {
+        moves_.clear();
+        listMoves(p, moves_);
+        pending_.clear();
+        for (const Move move : moves_) {
+            Child child{p, move, 0};
+            apply(child.position, deal_, move);
+            playSafeCardsUp(child.position, deal_);
+            pending_.push_back({child, keyOf(child.position, deal_), keepsRelaxation(p, child.position, move)});
+        }
+        // The seen set is far larger than the caches: ask for all the slots
+        // before looking at any.
+        for (const Pending& candidate : pending_) seen_.prefetch(candidate.key);
+        for (const Pending& candidate : pending_) {
+            if (!seen_.insert(candidate.key) ||
+                isWasteDominated(candidate.key, std::popcount(candidate.child.position.talonLeft)))
+                continue;
+            ++states_;
+            const Position& position = candidate.child.position;
+            if (isWon(position)) {
+                won_ = candidate.child;
+                return true;
+            }
+            // Every table expanded passed mayStillBeWon; so does a child it
+            // reached through a move that leaves that test's answer as it was.
+            if (!candidate.passes && !mayStillBeWon(position)) continue;
+            sink(candidate.child);
+        }
+        return false;
+    }
+
+    // Besides the hidden cards a move turns and the cards it puts up: what
+    // leaves stock and waste comes before a card taken down.
+    static int kindScoreOf(Move move) {
+        switch (move.kind) {
+            case Kind::ColumnToColumn:
+                return 400;
+            case Kind::ColumnToFoundation:
+            case Kind::TalonToFoundation:
+                return 300;
+            case Kind::TalonToColumn:
+                return 200;
+            case Kind::FoundationToColumn:
+                break;
+        }
+        return 0;
+    }
+
+    // The moves of the search, defined on what the key sees, so that every
+    // table sharing a key is offered the same ones: a column's base card (the
+    // one on its hidden cards, or on the bare column) onto a parent or into
+    // an empty column, an exposable column card up, a stock or waste card
+    // within reach up or onto a column, a foundation card down. Moving a
+    // face-up card from one parent to the other changes no key and is no
+    // move of its own.
+    void listMoves(const Position& p, std::vector<Move>& out) const {
+        const Places at(p);
+        int firstEmpty = -1;
+        for (int c = kColumns - 1; c >= 0; --c) {
+            if (p.columns[c].up == 0) firstEmpty = c;
+        }
+        // Empty columns are all alike: one of them is enough.
+        auto targetOf = [&](int card) { return rankOf(card) == kKing ? firstEmpty : parentColumnOf(p, at, card); };
+        const Reach reach = reachOf(p);
+        const std::array<int, kSuits> settled = settledFoundation(p);
+        for (int suit = 0; suit < kSuits; ++suit) {
+            if (const std::optional<Move> move = columnCardUp(p, at, suit)) out.push_back(*move);
+        }
+        int kingMovable = -1;  // not yet known
+        for (int c = 0; c < kColumns; ++c) {
+            const Column& column = p.columns[c];
+            if (column.up == 0) continue;
+            const int base = column.cards[0];
+            if (column.down == 0) {
+                // A King heading a column of its own would only change
+                // places; an emptied column only serves a King.
+                if (rankOf(base) == kKing) continue;
+                if (kingMovable < 0)
+                    kingMovable = (movableCards(p, deal_, reach.talon, reach.count, settled) & kKings) != 0;
+                if (!kingMovable) continue;
+            }
+            const int to = targetOf(base);
+            if (to >= 0) out.push_back({Kind::ColumnToColumn, static_cast<uint8_t>(c), static_cast<uint8_t>(to), 0});
+        }
+        for (int k = 0; k < reach.count; ++k) {
+            const int i = reach.talon[k];
+            const int card = deal_.talon[i];
+            if (fitsOnFoundation(p, card)) {
+                out.push_back({Kind::TalonToFoundation, static_cast<uint8_t>(i), 0, 0});
+                // In draw three, putting it up leaves stock and waste just
+                // as laying it on a column would, and it can come down onto
+                // that column whenever a card is to go on it.
+                if (deal_.gameMode == GAME_MODE_DRAW_THREE) continue;
+            }
+            if (const int to = targetOf(card); to >= 0)
+                out.push_back({Kind::TalonToColumn, static_cast<uint8_t>(i), static_cast<uint8_t>(to), 0});
+        }
+        for (int suit = 0; suit < kSuits; ++suit) {
+            if (p.foundation[suit] <= settled[suit]) continue;
+            if (const int to = targetOf(cardOf(p.foundation[suit] - 1, suit)); to >= 0)
+                out.push_back({Kind::FoundationToColumn, static_cast<uint8_t>(suit), static_cast<uint8_t>(to), 0});
+        }
+    }
+
+    static constexpr uint64_t kClockEvery = 1024;
+
+    const Deal& deal_;
+    SolverLimits limits_;
+    Weights weights_;
+    Clock::time_point start_;
+    VisitedSet seen_;
+    uint64_t states_ = 0;
+    uint64_t nextClockCheck_ = 0;
+    bool timeUp_ = false;
+    std::vector<Move> moves_;
+    mutable Reach reach_;
+    // The depth-first search's table and what it takes to walk back up.
+    Position table_;
+    std::vector<Played> played_;
+    std::vector<Scored> tried_;
+    std::vector<Candidate> children_;
+    struct Pending {
+        Child child;
+        Key key;
+        bool passes = false;
+    };
+
+    // In draw three a table with some waste reaches the same table with an
+    // empty waste by drawing through and turning, and can play every card
+    // that one can: once the first is in the set, the second is no table of
+    // its own.
+    bool isWasteDominated(Key key, int talonCount) const {
+        if (deal_.gameMode != GAME_MODE_DRAW_THREE || key.wasteLength() != 0) return false;
+        for (int length = 1; length < kDrawThreeCount && length < talonCount; ++length) {
+            if (seen_.containsAlike(key.withWasteLength(static_cast<uint32_t>(length)))) return true;
+        }
+        return false;
+    }
+    std::vector<Pending> pending_;
+    Child won_;
+    std::vector<Frame> frames_;
+    std::vector<Move> path_;
+};
+
+}  // namespace
+
+Found searchBestFirst(const Deal& deal, const Position& root, SolverLimits limits, Weights weights) {
+    Search search(deal, limits, weights);
+    Found found;
+    found.result = search.runBestFirst(root);
+    found.states = search.states();
+    found.path = search.path();
+    return found;
+}
+
+Found searchDepthFirst(const Deal& deal, const Position& root, SolverLimits limits) {
+    Search search(deal, limits, {0, 0, 0});
+    Found found;
+    found.result = search.run(root);
+    found.states = search.states();
+    found.path = search.path();
+    return found;
+}
+
+}  // namespace klondike_solver
