@@ -1,5 +1,7 @@
 #include "game/persistence/SettingsKlondike.h"
 
+#include <limits>
+
 SettingsKlondike* SettingsKlondike::instance = nullptr;
 
 void SettingsKlondike::releaseInstance() { instance = nullptr; }
@@ -12,9 +14,21 @@ void SettingsKlondike::resetSettingForNewDeal() {
     currentScore = 0;
 }
 
+namespace {
+
+// Statistics stop at the limits of their 32 bits instead of wrapping round.
+int32_t saturatingAdd(int32_t a, int32_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(sum);
+}
+
+}  // namespace
+
 void SettingsKlondike::setDataForWinGame() {
-    totalScoreStandard += currentScore;
-    totalWinStandard += 1;
+    totalScoreStandard = saturatingAdd(totalScoreStandard, currentScore);
+    totalWinStandard = saturatingAdd(totalWinStandard, 1);
     lastWinMove = currentMove;
     lastWinTime = currentTime;
     lastWinScore = currentScore;
