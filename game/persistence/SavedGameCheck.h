@@ -11,7 +11,7 @@ namespace saved_game_check {
 // The most undo records a save writes. A longer history (hundreds of hours of
 // drawing and turning) is saved without undo, so the reader's limits below
 // always take what the writer wrote.
-constexpr int kMaxSavedMoves = 200000;
+constexpr int kMaxSavedMoves = 100000;
 // The largest undo file kMaxSavedMoves records make, every number at its
 // widest, with room for the header: the reader's cap for that file.
 constexpr size_t kMaxUndoFileBytes = 256 + static_cast<size_t>(kMaxSavedMoves) * 5 * 64;
