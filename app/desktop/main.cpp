@@ -18,6 +18,7 @@
 #include "app/desktop/DesktopShortcuts.h"
 #include "app/desktop/SolveCommand.h"
 #include "app/desktop/Winnability.h"
+#include "app/desktop/XMessageBox.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -144,8 +145,9 @@ int lockDataDirectory(DataDirectoryLock& lock) {
         case DataDirectoryLock::Result::HeldByAnother: {
             const std::string message = "Quillmoor Desk is already open (its saves in " + dir + " are in use).";
             std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Quillmoor Desk is already open", message.c_str(),
-                                     nullptr);
+            if (!showXMessageBox("Quillmoor Desk is already open", message))
+                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Quillmoor Desk is already open", message.c_str(),
+                                         nullptr);
             return 1;
         }
         case DataDirectoryLock::Result::Failed:
