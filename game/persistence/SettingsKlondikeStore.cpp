@@ -169,9 +169,9 @@ void SettingsKlondike::loadData() {
     bgColor = s->getIntegerForKey(KEY_BG_COLOR, DEFAULT_BG_COLOR);
     if (bgColor < 1 || bgColor > BG_COLOR_COUNT) bgColor = DEFAULT_BG_COLOR;
 
+    // Temporaries a killed process left are removed by the platform once it holds
+    // the directory alone: here another instance may still be writing its own.
     const std::string dir = files()->getWritablePath();
-    // One instance per data directory: what a killed one left half-written is debris.
-    if (!dir.empty()) files()->removeLeftoverTemporaries(dir);
     const bool flagOnDisk = isGameSaveOk;
     filesRead = {};
     if (!isGameResume || dir.empty()) {
