@@ -173,6 +173,11 @@ bool SaveCycle::save(const Request& request) {
 }
 
 void SaveCycle::start(const Request& request) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A web build without threads saves on the frame.
+    save(request);
+    return;
+#endif
     finish();
     auto job = std::make_unique<Job>();
     job->plan = plan(request);

@@ -168,6 +168,35 @@ TEST_F(StoreTest, AFileThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
+// The reader's caps are set so that whatever it takes, a flush writes back
+// under the reader's size limit: the store can never write what it refuses.
+TEST_F(StoreTest, TheLargestStoreTheReaderTakesIsWrittenBackUnderItsLimit) {
+    std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>";
+    for (size_t i = 0; i < Store::kMaxKeys + 1; ++i) {
+        std::string key = std::to_string(i);
+        key.resize(Store::kMaxKeyBytes, 'k');
+        xml += "<key>" + key + "</key><integer>-2147483648</integer>";
+    }
+    xml += "</dict></plist>";
+    ASSERT_LE(xml.size(), Store::kMaxFileBytes);
+    writeStoreFile(xml);
+    store()->reload();
+    // One key past the cap is left out, and the file it came from kept aside.
+    ASSERT_NE(store()->movedAsidePath(), "");
+    EXPECT_EQ(readFile(store()->movedAsidePath()), xml);
+    std::string first = "0";
+    first.resize(Store::kMaxKeyBytes, 'k');
+    store()->setIntegerForKey(first, 1);
+    ASSERT_TRUE(store()->flush());
+    EXPECT_LE(fs::file_size(dir + "store.plist"), Store::kMaxFileBytes);
+    store()->reload();
+    EXPECT_EQ(store()->problem(), "");
+    EXPECT_EQ(store()->getIntegerForKey(first, 0), 1);
+    std::string last = std::to_string(Store::kMaxKeys - 1);
+    last.resize(Store::kMaxKeyBytes, 'k');
+    EXPECT_EQ(store()->getIntegerForKey(last, 0), INT_MIN);
+}
+
 // A value of another type loses that key alone, or reads as what it plainly says.
 TEST_F(StoreTest, OddValuesAreReadTheObviousWayOrLoseTheirKeyAlone) {
     writeStoreFile(
