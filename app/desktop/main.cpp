@@ -11,16 +11,21 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "app/desktop/DataDirectoryLock.h"
 #include "app/desktop/DesktopActivity.h"
 #include "app/desktop/DesktopApplication.h"
 #include "app/desktop/DesktopBench.h"
+#include "app/desktop/DesktopSaving.h"
 #include "app/desktop/DesktopShortcuts.h"
 #include "app/desktop/QuietTerminal.h"
 #include "app/desktop/SolveCommand.h"
 #include "app/desktop/Winnability.h"
+#include "app/desktop/XMessageBox.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
+#include "game/persistence/AutoSaveKlondike.h"
+#include "game/screens/KlondikeApplication.h"
 
 namespace {
 
@@ -119,11 +124,41 @@ std::string resourceRoot() {
 }
 
 // Saves live in the user's data directory ($XDG_DATA_HOME/quillmoor-desk/).
+// Without $HOME SDL finds none; the engine's default then asks the password
+// database, and without a home there either nothing is saved (the store says so).
 void useUserDataDirectory() {
     if (char* pref = SDL_GetPrefPath("", kProgram)) {
         engine::FileUtils::getInstance()->setWritablePath(pref);
         SDL_free(pref);
     }
+}
+
+// A second instance on the same data directory says so and goes: 1 when the
+// program must stop, after the line on stderr and a message box.
+int lockDataDirectory(DataDirectoryLock& lock) {
+    const std::string dir = engine::FileUtils::getInstance()->getWritablePath();
+    if (dir.empty()) return 0;
+    std::string why;
+    switch (lock.acquire(dir, why)) {
+        case DataDirectoryLock::Result::Locked:
+            // Only now is what a killed instance left half-written nobody's.
+            engine::FileUtils::getInstance()->removeLeftoverTemporaries(dir);
+            return 0;
+        case DataDirectoryLock::Result::HeldByAnother: {
+            const std::string message = "Quillmoor Desk is already open (its saves in " + dir + " are in use).";
+            std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+            if (!showXMessageBox("Quillmoor Desk is already open", message))
+                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Quillmoor Desk is already open", message.c_str(),
+                                         nullptr);
+            return 1;
+        }
+        case DataDirectoryLock::Result::Failed:
+            // Not worth refusing to play over: say it, and go on.
+            std::fprintf(stderr, "%s: cannot lock %s%s (%s)\n", kProgram, dir.c_str(), DataDirectoryLock::kFileName,
+                         why.c_str());
+            return 0;
+    }
+    return 0;
 }
 
 void usage() {
@@ -179,6 +214,10 @@ int main(int argc, char** argv) {
     quietTerminal();
     engine::FileUtils::getInstance()->setResourceRoot(resourceRoot());
     useUserDataDirectory();
+    // A screenshot only reads the saves; the game itself holds them for as long as it runs.
+    DataDirectoryLock lock;
+    if (!screenshot && lockDataDirectory(lock) != 0) return 1;
+    DesktopSaving::keepSignalsFromSdl();
 
     engine::sdl::RunnerOptions options;
     options.rendererKind = screenshot ? "software" : !args.renderer.empty() ? args.renderer : defaultRenderer();
@@ -201,11 +240,9 @@ int main(int argc, char** argv) {
     });
 
     DesktopApplication app;
+    DesktopSaving saving(app, runner);
     // Closing the window keeps everything, as going to the background does.
-    runner.setCloseHook([&app] {
-        app.applicationDidEnterBackground();
-        return true;
-    });
+    runner.setCloseHook([&saving] { return saving.onClose(); });
 
     if (screenshot) {
         engine::sdl::ScreenshotOptions shot;
@@ -213,17 +250,21 @@ int main(int argc, char** argv) {
         shot.seconds = kScreenshotSeconds;
         return runner.runScreenshot(app, shot);
     }
+    // Played for real, the game is saved as it goes, not only at the end.
+    AutoSaveKlondike::setEnabled(true);
+    saving.install();
     std::unique_ptr<StartupReport> startup;
     std::unique_ptr<WinBench> bench;
     if (args.benchWinPattern) bench = std::make_unique<WinBench>(runner, args.benchWinPattern);
     if (args.reportStartup) startup = std::make_unique<StartupReport>(ExecOrigin::capture(mainEntered));
-    if (startup || bench)
-        runner.setFrameHook([&](bool presented) {
-            if (startup && presented) startup->framePresented(runner.windowShownAt());
-            if (bench) bench->afterFrame();
-        });
+    runner.setFrameHook([&](bool presented) {
+        if (startup && presented) startup->framePresented(runner.windowShownAt());
+        if (bench) bench->afterFrame();
+        saving.afterFrame();
+    });
 
     int result = runner.run(app);
+    if (result == 0) result = saving.exitCode();
     if (args.reportFrames)
         std::printf("frames: %llu presented, %llu stepped\n",
                     static_cast<unsigned long long>(runner.isOpen() ? runner.renderer().framesPresented() : 0),

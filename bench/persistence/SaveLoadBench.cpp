@@ -1,7 +1,9 @@
 // What the player waits for at the back key and at launch: saveData() (the
 // store and the saved-game files, each replaced atomically and synced) and
 // loadData() (store and files read, the saved game checked), for a game with
-// 300 moves in its history. Run:
+// 300 moves in its history; and what the autosave costs per move: the whole
+// save of a position one move on, and the part of it that runs on the frame
+// (the encoding, before the disk work goes to its own thread). Run:
 //   persistence_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 // TMPDIR picks the file system the writable directory lives on.
 
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/persistence/SaveCycle.h"
 #include "tests/persistence/SavedGameSupport.h"
 
 namespace {
@@ -101,6 +104,22 @@ void BM_Save_SameDeal(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Save_SameDeal)->Unit(benchmark::kMillisecond);
+
+// The autosave after a move: the frame only encodes and hands over; the disk
+// work runs on its own thread, waited for outside the timing.
+void BM_AutosaveOnTheFrame_SameDeal(benchmark::State& state) {
+    TwoPositions game(state, true);
+    int which = 0;
+    for (auto _ : state) {
+        game.show(which);
+        settingsKlondike()->saveDataInBackground();
+        state.PauseTiming();
+        SaveCycle::instance().finish();
+        state.ResumeTiming();
+        which = 1 - which;
+    }
+}
+BENCHMARK(BM_AutosaveOnTheFrame_SameDeal)->Unit(benchmark::kMillisecond);
 
 void BM_Load(benchmark::State& state) {
     TwoPositions game(state, true);

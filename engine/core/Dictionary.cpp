@@ -77,9 +77,9 @@ bool Dictionary::loadFromFile(const std::string& path) {
     return loadFromData(data);
 }
 
-bool Dictionary::loadFromData(const std::string& data) {
+bool Dictionary::loadFromData(const std::string& data, size_t maxBytes) {
     clear();
-    if (data.empty() || data.size() > kMaxFileBytes || looksBinary(data)) return false;
+    if (data.empty() || data.size() > maxBytes || data.size() > UINT32_MAX || looksBinary(data)) return false;
     plist_t root = nullptr;
     plist_from_xml(data.data(), static_cast<uint32_t>(data.size()), &root);
     if (!root) return false;

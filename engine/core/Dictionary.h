@@ -29,7 +29,8 @@ public:
     // property list, malformed XML or a root that is not a dictionary gives
     // false and an empty dictionary. Values that are not strings are skipped.
     bool loadFromFile(const std::string& path);
-    bool loadFromData(const std::string& data);
+    // A caller that knows how large its own files can grow passes that cap.
+    bool loadFromData(const std::string& data, size_t maxBytes = kMaxFileBytes);
 
     void clear();
     void setString(const std::string& key, const std::string& value);

@@ -1,11 +1,16 @@
 #include "engine/core/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <utility>
 
 namespace engine {
@@ -36,27 +41,61 @@ std::string executableDirectory() {
     return withTrailingSlash(parentDirectory(buffer));
 }
 
+thread_local int t_lastErrno = 0;
+
+bool failWith(int error) {
+    t_lastErrno = error;
+    return false;
+}
+
+// $HOME, or the password database's entry when it is unset (a service, a cron
+// job, `env -i`). Never a shared directory such as /tmp: other users could
+// plant files there or read the statistics.
+std::string homeDirectory() {
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
+    const long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::string buffer(size > 0 ? static_cast<size_t>(size) : 16384, '\0');
+    passwd entry {};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return "";
+    const std::string dir = found->pw_dir;
+    struct stat st {};
+    // "/" or a directory that is not there ("/nonexistent") is no home.
+    if (dir.size() < 2 || dir[0] != '/' || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
+    return dir;
+}
+
 std::string defaultWritableDirectory() {
     std::string base;
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // The XDG rules ignore a relative value.
     if (xdg && xdg[0] == '/') {
         base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
-        base = std::string(home) + "/.local/share";
+    } else if (const std::string home = homeDirectory(); !home.empty()) {
+        base = home + "/.local/share";
     } else {
-        base = "/tmp";
+        return "";
     }
     return withTrailingSlash(withTrailingSlash(base) + "quillmoor-desk");
 }
 
+// Beside the target, unique to this process and write: "<name>.qdtmp.<pid>.<n>".
+constexpr const char* kTemporaryMark = ".qdtmp.";
+
+std::string temporaryNameFor(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    return path + kTemporaryMark + std::to_string(getpid()) + "." + std::to_string(counter++);
+}
+
 void makeDirectories(const std::string& dir) {
     struct stat st {};
-    if (stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+    if (dir.empty() || (stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return;
     for (size_t pos = 1; pos <= dir.size(); ++pos) {
         if (pos == dir.size() || dir[pos] == '/') {
             const std::string prefix = dir.substr(0, pos);
-            if (!prefix.empty()) mkdir(prefix.c_str(), 0755);
+            // Statistics are nobody else's business.
+            if (!prefix.empty()) mkdir(prefix.c_str(), 0700);
         }
     }
 }
@@ -71,9 +110,9 @@ bool writeAll(int fd, const char* data, size_t size) {
         const ssize_t n = write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return failWith(errno);
         }
-        if (n == 0) return false;
+        if (n == 0) return failWith(ENOSPC);
         data += n;
         size -= static_cast<size_t>(n);
     }
@@ -182,6 +221,32 @@ std::string FileUtils::getWritablePath() const {
     return dir;
 }
 
+FileUtils::Presence FileUtils::probe(const std::string& path, std::string* why) const {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return Presence::Missing;
+        if (why) *why = std::strerror(errno);
+        return Presence::Unreadable;
+    }
+    // Non-blocking, so that a FIFO cannot stall the probe.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (why) *why = std::strerror(errno);
+        return Presence::Unreadable;
+    }
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    close(fd);
+    if (!regular) {
+        if (why) *why = "not a regular file";
+        return Presence::Unreadable;
+    }
+    return Presence::Readable;
+}
+
+std::string FileUtils::lastError() {
+    return t_lastErrno ? std::strerror(t_lastErrno) : "";
+}
+
 void FileUtils::setWritablePath(const std::string& dir) {
     m_writablePath = dir.empty() ? "" : withTrailingSlash(dir);
 }
@@ -195,36 +260,97 @@ bool FileUtils::injectedFault(const std::string& path, int step) const {
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data) {
-    if (path.empty() || path.back() == '/') return false;
-    // One fixed name per target: a temporary left by a killed process is simply
-    // truncated by the next write instead of piling up.
-    const std::string temp = path + ".tmp";
-    if (injectedFault(path, WRITE_STEP_OPEN)) return false;
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return false;
-    auto abandon = [&] {
+    t_lastErrno = 0;
+    if (path.empty() || path.back() == '/') return failWith(EINVAL);
+    if (injectedFault(path, WRITE_STEP_OPEN)) return failWith(EIO);
+    std::string temp;
+    int fd = -1;
+    // A name taken by a temporary of a dead process with the same pid: the next one.
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = temporaryNameFor(path);
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return failWith(errno);
+    auto abandon = [&](int error) {
         if (fd >= 0) close(fd);
         unlink(temp.c_str());
-        return false;
+        return failWith(error);
     };
     if (injectedFault(path, WRITE_STEP_WRITE)) {
         // As a full disk would: part of the data lands, then the write fails.
         writeAll(fd, data.data(), data.size() / 2);
-        return abandon();
+        return abandon(ENOSPC);
     }
-    if (!writeAll(fd, data.data(), data.size())) return abandon();
-    if (injectedFault(path, WRITE_STEP_SYNC) || fdatasync(fd) != 0) return abandon();
+    if (!writeAll(fd, data.data(), data.size())) return abandon(t_lastErrno);
+    if (injectedFault(path, WRITE_STEP_SYNC)) return abandon(EIO);
+    if (fdatasync(fd) != 0) return abandon(errno);
     const int closed = close(fd);
     fd = -1;
-    if (closed != 0) return abandon();
-    if (injectedFault(path, WRITE_STEP_RENAME) || rename(temp.c_str(), path.c_str()) != 0) return abandon();
+    if (closed != 0) return abandon(errno);
+    if (injectedFault(path, WRITE_STEP_RENAME)) return abandon(EIO);
+    if (rename(temp.c_str(), path.c_str()) != 0) return abandon(errno);
     syncDirectory(parentDirectory(path));
     return true;
 }
 
+bool FileUtils::linkFile(const std::string& from, const std::string& to) {
+    t_lastErrno = 0;
+    if (injectedFault(to, WRITE_STEP_LINK)) return failWith(EIO);
+    std::string temp;
+    int linked = -1;
+    for (int attempt = 0; attempt < 16 && linked != 0; ++attempt) {
+        temp = temporaryNameFor(to);
+        linked = link(from.c_str(), temp.c_str());
+        if (linked != 0 && errno != EEXIST) break;
+    }
+    if (linked == 0) {
+        if (rename(temp.c_str(), to.c_str()) == 0) return true;
+        const int error = errno;
+        unlink(temp.c_str());
+        return failWith(error);
+    }
+    // A file system without hard links: copy.
+    if (errno != EPERM && errno != EMLINK && errno != ENOTSUP && errno != EXDEV && errno != ENOSYS)
+        return failWith(errno);
+    std::string bytes;
+    if (!getDataFromFile(from, bytes, kDefaultMaxFileBytes * 4)) return failWith(EIO);
+    return writeFileAtomically(to, bytes);
+}
+
+bool FileUtils::renameFile(const std::string& from, const std::string& to) {
+    t_lastErrno = 0;
+    if (rename(from.c_str(), to.c_str()) != 0) return failWith(errno);
+    syncDirectory(parentDirectory(to));
+    return true;
+}
+
+std::string FileUtils::asideName(const std::string& path) const {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    const std::string base = path + ".bad-" + stamp;
+    std::string name = base;
+    for (int n = 1; probe(name) != Presence::Missing && n < 1000; ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
+
+void FileUtils::removeLeftoverTemporaries(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    while (const dirent* entry = readdir(d)) {
+        const std::string name = entry->d_name;
+        if (name.find(kTemporaryMark) != std::string::npos) unlinkat(dirfd(d), name.c_str(), 0);
+    }
+    closedir(d);
+}
+
 bool FileUtils::removeFile(const std::string& path) {
-    if (path.empty()) return false;
-    if (unlink(path.c_str()) != 0) return errno == ENOENT;
+    t_lastErrno = 0;
+    if (path.empty()) return failWith(EINVAL);
+    if (unlink(path.c_str()) != 0) return errno == ENOENT || failWith(errno);
     syncDirectory(parentDirectory(path));
     return true;
 }

@@ -18,6 +18,8 @@ public:
         WRITE_STEP_WRITE = 1,
         WRITE_STEP_SYNC = 2,
         WRITE_STEP_RENAME = 3,
+        // linkFile's one step, handed the path of the link.
+        WRITE_STEP_LINK = 4,
     };
     // Asked before each step; false makes the step fail as a real error would.
     using WriteFaultInjector = std::function<bool(const std::string& path, int step)>;
@@ -55,9 +57,18 @@ public:
     // unreadable or holds more than maxBytes.
     bool getDataFromFile(const std::string& path, std::string& out, size_t maxBytes) const;
 
-    // Always ends with '/'. Defaults to $XDG_DATA_HOME (or ~/.local/share) +
+    // What a file under a name is, for a caller that must tell a first launch
+    // (nothing there) from a file it may not read and must not write over.
+    enum class Presence { Missing, Readable, Unreadable };
+    // `why` gets the reason of Unreadable ("Permission denied", "not a regular file").
+    Presence probe(const std::string& path, std::string* why = nullptr) const;
+
+    // Always ends with '/', or "" when there is no data directory at all (then
+    // nothing may be saved). Defaults to $XDG_DATA_HOME (or the home directory
+    // from $HOME or, without it, the password database, + "/.local/share") +
     // "/quillmoor-desk/"; the directory is created when asked for.
     std::string getWritablePath() const;
+    bool hasWritablePath() const { return !getWritablePath().empty(); }
     void setWritablePath(const std::string& dir);
 
     // Writes `data` to a temporary file beside `path`, syncs it, renames it over
@@ -67,9 +78,30 @@ public:
     // is true even if the directory sync fails (the new content is in place, it
     // may only not outlive a power cut), so callers never roll back a file that
     // did change.
+    //
+    // The temporary file has a name of its own (pid and a counter) and is created
+    // exclusively, without following links and without blocking, so that nothing
+    // planted under a name (a FIFO, a link to another file) can stall the write
+    // or be written through. Safe to call from one thread other than the main
+    // one while the main thread does not change the fault injector.
     bool writeFileAtomically(const std::string& path, const std::string& data);
+    // Makes `to` name the same bytes as `from` (a hard link, or a copy where the
+    // file system has none), replacing `to` atomically. False leaves `to` as it was.
+    bool linkFile(const std::string& from, const std::string& to);
+    // rename(2), then the directory synced.
+    bool renameFile(const std::string& from, const std::string& to);
     // Removes a file; true when it is gone afterwards (also when it never existed).
     bool removeFile(const std::string& path);
+    // A name beside `path` for a copy kept aside, "<path>.bad-<UTC time>", that
+    // no file has yet.
+    std::string asideName(const std::string& path) const;
+    // Temporaries of writeFileAtomically left in `dir` by a process that died
+    // mid-write. Only for a directory no other process is writing to.
+    void removeLeftoverTemporaries(const std::string& dir);
+
+    // Why the last failed write, link, rename or removal on this thread failed,
+    // in words ("No space left on device"); "" after a success.
+    static std::string lastError();
 
     // Test seam for writeFileAtomically; nullptr clears it.
     void setWriteFaultInjector(WriteFaultInjector injector);

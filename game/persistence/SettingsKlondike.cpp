@@ -3,15 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-// A counter read from a hostile store may sit at the top of its range.
-int32_t plusOne(int32_t n) {
-    return n < std::numeric_limits<int32_t>::max() ? n + 1 : n;
-}
-
-}  // namespace
-
 SettingsKlondike* SettingsKlondike::instance = nullptr;
 
 void SettingsKlondike::releaseInstance() { instance = nullptr; }
@@ -24,21 +15,33 @@ void SettingsKlondike::resetSettingForNewDeal() {
     currentScore = 0;
 }
 
+namespace {
+
+// Statistics stop at the limits of their 32 bits instead of wrapping round.
+int32_t saturatingAdd(int32_t a, int32_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(sum);
+}
+
+}  // namespace
+
 void SettingsKlondike::setDataForWinGame() {
-    totalScoreStandard += currentScore;
-    totalWinStandard += 1;
+    totalScoreStandard = saturatingAdd(totalScoreStandard, currentScore);
+    totalWinStandard = saturatingAdd(totalWinStandard, 1);
     lastWinMove = currentMove;
     lastWinTime = currentTime;
     lastWinScore = currentScore;
-    totalGamePlayed = plusOne(totalGamePlayed);
-    currentWinStreak = plusOne(currentWinStreak);
+    totalGamePlayed = saturatingAdd(totalGamePlayed, 1);
+    currentWinStreak = saturatingAdd(currentWinStreak, 1);
     longestWinStreak = std::max(longestWinStreak, currentWinStreak);
 }
 
 // An untouched deal dealt again is no game played, and breaks no streak.
 void SettingsKlondike::setDataForLeftGame() {
     if (!isGameResume || currentMove <= 0) return;
-    totalGamePlayed = plusOne(totalGamePlayed);
+    totalGamePlayed = saturatingAdd(totalGamePlayed, 1);
     currentWinStreak = 0;
 }
 

@@ -1,8 +1,16 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "game/rules/KlondikeDefines.h"
+
+namespace engine {
+class Dictionary;
+}
 
 // Everything about the player and the game that is not the cards. Reached
 // through the static pointer `instance`, filled on first use and never freed.
@@ -17,6 +25,12 @@ public:
     // Store and saved games (engine side, SettingsKlondikeStore.cpp).
     void loadData();
     void saveData();
+    // The same save with its disk work on a thread of its own (autosave); its
+    // outcome is known once SaveCycle has applied it. False when it could not start.
+    bool saveDataInBackground();
+    // Why the last save failed, in words ("No space left on device"); "" after
+    // one that reached the disk.
+    const std::string& lastSaveError() const;
     void resetSettingForResumeGame();
     void saveDataToFileByDictionaryForMoveUndo();
     void saveDataToFileByDictionaryForCurrentCardGame();
@@ -63,10 +77,18 @@ public:
     int32_t longestWinStreak = 0;
 
 private:
+    bool saveGame(bool inBackground);
+    // One saved-game file into `dict`, its bytes kept in filesRead[which].
+    bool readSavedGameFile(int which, const char* name, size_t maxBytes, engine::Dictionary& dict);
+
     // Left by the saved-game readers for loadData: a file was there but could not
-    // be trusted, or the undo file was absent (a game then resumes without undo).
+    // be trusted, or the undo file was absent or unreadable (a game then resumes
+    // without undo).
     bool savedGameUnsound = false;
     bool undoFileMissing = false;
+    // "" or ".prev": which set of files the readers read.
+    std::string savedGameSuffix;
+    std::array<std::optional<std::string>, 3> filesRead;
 };
 
 // The lazy creation every user of the record performs, in one place.

@@ -1,6 +1,7 @@
 #include "game/screens/KlondikeApplication.h"
 
 #include <cctype>
+#include <cstdint>
 
 #include "engine/core/AudioEngine.h"
 #include "engine/core/Director.h"
@@ -104,12 +105,14 @@ bool KlondikeApplication::applicationDidFinishLaunching() {
     director->getView()->setDesignResolutionSize(1280, 1920, ResolutionPolicy::FIXED_WIDTH);
 
     Store* store = Store::getInstance();
-    if (store->getBoolForKey("version_1.0.0", true)) {
+    // A version key of a type no getter reads still says a launch came before.
+    if (store->getBoolForKey("version_1.0.0", !store->hasKey("version_1.0.0"))) {
         store->setBoolForKey("version_1.0.0", false);
         store->setIntegerForKey("TOTAL_NUM_START_GAME", 0);
         store->setBoolForKey("KEYISGAMERESUMEKLONDIKE", false);
     }
-    store->setIntegerForKey("TOTAL_NUM_START_GAME", store->getIntegerForKey("TOTAL_NUM_START_GAME", 0) + 1);
+    const int starts = store->getIntegerForKey("TOTAL_NUM_START_GAME", 0);
+    store->setIntegerForKey("TOTAL_NUM_START_GAME", starts < INT32_MAX ? starts + 1 : starts);
 
     FileUtils::getInstance()->setSearchPaths({"files"});
 

@@ -5,6 +5,7 @@
 #include "engine/core/Store.h"
 #include "game/bridge/CloseGameCallback.h"
 #include "game/bridge/MyExtDialog.h"
+#include "game/persistence/AutoSaveKlondike.h"
 #include "game/persistence/SettingsKlondike.h"
 #include "game/screens/HubLayerKlondike.h"
 #include "game/screens/MenuKlondike.h"
@@ -59,6 +60,9 @@ bool KlondikeGameScene::init() {
     menuLayer->setPosition(visibleOrigin);
     menuLayer->gameScene = this;
     addChild(menuLayer, 1);
+
+    // Off unless the platform turned it on.
+    addChild(AutoSaveKlondike::create());
 
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -118,6 +121,27 @@ TEST_F(FileUtilsTest, WritablePathEndsWithASlashAndFollowsTheDataHome) {
     EXPECT_EQ(files->getWritablePath(), dir + "home/.local/share/quillmoor-desk/");
 }
 
+// Without $HOME the home comes from the password database; a user without one
+// there (nobody's "/nonexistent") has no data directory at all, rather than a
+// shared one such as /tmp that other users could plant files in.
+TEST_F(FileUtilsTest, WithoutAHomeThereIsNoDataDirectory) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to become a user without a home";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        unsetenv("HOME");
+        unsetenv("XDG_DATA_HOME");
+        FileUtils* files = FileUtils::getInstance();
+        files->setWritablePath("");
+        _exit(files->getWritablePath().empty() && !files->hasWritablePath() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a data directory was made up, 2: could not switch to nobody";
+}
+
 TEST_F(FileUtilsTest, AtomicWriteReplacesTheFileAndLeavesNothingElse) {
     FileUtils* files = FileUtils::getInstance();
     const std::string path = dir + "save.plist";
@@ -131,8 +155,6 @@ TEST_F(FileUtilsTest, AtomicWriteReplacesTheFileAndLeavesNothingElse) {
     EXPECT_EQ(steps, (std::vector<int>{FileUtils::WRITE_STEP_OPEN, FileUtils::WRITE_STEP_WRITE,
                                        FileUtils::WRITE_STEP_SYNC, FileUtils::WRITE_STEP_RENAME}));
     files->setWriteFaultInjector(nullptr);
-    // A temporary left by a process that died mid-write is simply reused.
-    writeFile(path + ".tmp", "debris of a killed process, longer than the new data");
     EXPECT_TRUE(files->writeFileAtomically(path, "two"));
     EXPECT_EQ(readFile(path), "two");
     std::vector<std::string> names;
@@ -154,7 +176,8 @@ TEST_F(FileUtilsTest, AFailureAtAnyStepKeepsTheOldFileAndRemovesTheTemporary) {
         files->setWriteFaultInjector([&](const std::string&, int step) { return step != failing; });
         EXPECT_FALSE(files->writeFileAtomically(path, std::string(200000, 'n')));
         EXPECT_EQ(readFile(path), old);
-        EXPECT_FALSE(fs::exists(path + ".tmp"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+        EXPECT_NE(FileUtils::lastError(), "");
     }
     files->setWriteFaultInjector(nullptr);
     EXPECT_TRUE(files->writeFileAtomically(path, "new"));
@@ -179,7 +202,63 @@ TEST_F(FileUtilsTest, AReadOnlyDirectoryRefusesTheWriteAndKeepsTheOldFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write went through, 2: could not drop privileges";
     EXPECT_EQ(readFile(path), "old");
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir + "ro"), fs::directory_iterator()), 1);
+}
+
+// What a hostile local user can plant in the data directory: a FIFO (opening
+// it for writing blocks for as long as nobody reads), a hard link to a file of
+// the player's, debris under the old fixed temporary name. The write neither
+// hangs nor writes through a link, and leaves the planted files alone.
+TEST_F(FileUtilsTest, PlantedFifosAndLinksNeitherStallTheWriteNorAreWrittenThrough) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string path = dir + "save.plist";
+    writeFile(dir + "victim", "the player's own file");
+    ASSERT_EQ(link((dir + "victim").c_str(), path.c_str()), 0);
+    ASSERT_EQ(mkfifo((path + ".tmp").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir + "other.plist").c_str(), 0600), 0);
+    // The write happens in a child, so that a hang fails the test instead of stalling it.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(10);
+        const bool ok = FileUtils::getInstance()->writeFileAtomically(path, "new") &&
+                        FileUtils::getInstance()->writeFileAtomically(dir + "other.plist", "replaces the FIFO");
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the write hung (killed by signal " << WTERMSIG(status) << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile(path), "new");
+    EXPECT_EQ(readFile(dir + "victim"), "the player's own file");
+    EXPECT_EQ(readFile(dir + "other.plist"), "replaces the FIFO");
+    EXPECT_TRUE(fs::is_fifo(path + ".tmp"));
+    (void)files;
+}
+
+TEST_F(FileUtilsTest, LeftoverTemporariesAreRemovedAndNothingElse) {
+    FileUtils* files = FileUtils::getInstance();
+    writeFile(dir + "save.plist", "kept");
+    writeFile(dir + "save.plist.qdtmp.123.4", "debris of a killed process");
+    writeFile(dir + "save.plist.prev", "kept too");
+    files->removeLeftoverTemporaries(dir);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"save.plist", "save.plist.prev"}));
+}
+
+TEST_F(FileUtilsTest, ALinkNamesTheSameBytesAndReplacesTheOldName) {
+    FileUtils* files = FileUtils::getInstance();
+    writeFile(dir + "a", "one");
+    writeFile(dir + "a.prev", "stale");
+    ASSERT_TRUE(files->linkFile(dir + "a", dir + "a.prev"));
+    EXPECT_EQ(readFile(dir + "a.prev"), "one");
+    // Replacing the original leaves the link with the old bytes: the point of it.
+    ASSERT_TRUE(files->writeFileAtomically(dir + "a", "two"));
+    EXPECT_EQ(readFile(dir + "a.prev"), "one");
+    EXPECT_FALSE(files->linkFile(dir + "missing", dir + "a.prev"));
+    EXPECT_EQ(readFile(dir + "a.prev"), "one");
 }
 
 TEST_F(FileUtilsTest, RemoveFileIsTrueOnceTheFileIsGone) {

@@ -41,7 +41,30 @@ std::string excerpt(const std::string& text) {
 
 // Undoes every record as the board's undo does, asking at each one for the
 // cards the board will look up, and ends at the deal of the replay order.
+// A game resumed without history (its undo file unreadable) has nothing to
+// unwind, but its deal must still lead to it: face-down cards never move, and
+// drawing and turning keep the stock's cards in the order they were dealt.
+std::string unreachableProblem(const KlondikeManager& model, const KlondikeManager& dealt) {
+    for (int c = PILE_TABLEAU_FIRST; c <= PILE_TABLEAU_LAST; ++c) {
+        const CardList& column = model.listPile[static_cast<size_t>(c)];
+        for (size_t k = 0; k < column.size() && !column[k].isUp; ++k)
+            if (k >= dealt.listPile[static_cast<size_t>(c)].size() ||
+                dealt.listPile[static_cast<size_t>(c)][k].cardId != column[k].cardId)
+                return "a face-down card of column " + std::to_string(c) + " was not dealt there";
+    }
+    CardList rest = model.listPile[PILE_STOCK];
+    rest.insert(rest.end(), model.listPile[PILE_WASTE].begin(), model.listPile[PILE_WASTE].end());
+    size_t at = 0;
+    const CardList& stock = dealt.listPile[PILE_STOCK];
+    for (const CardDataKlondike& card : rest) {
+        while (at < stock.size() && stock[at].cardId != card.cardId) ++at;
+        if (at++ >= stock.size()) return "stock and waste are out of the dealt order";
+    }
+    return "";
+}
+
 std::string unwindProblem(KlondikeManager& model) {
+    const bool hadHistory = !model.listMoveUndo.empty();
     for (size_t left = model.listMoveUndo.size(); left > 0; --left) {
         const MoveKlondike m = model.listMoveUndo.back();
         const std::string at = "undoing record " + std::to_string(left - 1) + ": ";
@@ -78,6 +101,7 @@ std::string unwindProblem(KlondikeManager& model) {
     }
     KlondikeManager dealt;
     dealt.DoDealCard(model.listCardReplay);
+    if (!hadHistory) return unreachableProblem(model, dealt);
     if (model.listPile != dealt.listPile) return "the history does not lead back to the deal of the replay order";
     return "";
 }

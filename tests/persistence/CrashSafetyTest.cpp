@@ -34,7 +34,8 @@ bool storeVouchesForASave() {
 std::vector<std::string> leftoverTemporaries(const std::string& dir) {
     std::vector<std::string> out;
     for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().extension() == ".tmp") out.push_back(entry.path().filename().string());
+        if (entry.path().filename().string().find(".qdtmp.") != std::string::npos)
+            out.push_back(entry.path().filename().string());
     return out;
 }
 
@@ -52,12 +53,15 @@ TEST_F(CrashSafetyTest, AWriteFailingAtAnyStepOfASaveKeepsThePreviousSave) {
         saveAndFlush();
         const SavedGame next = setUpGame(22, 70);
 
-        int consulted = 0;
-        bool fired = false;
+        int consulted = 0, storeWrites = 0;
+        bool fired = false, inCommit = false;
         engine::FileUtils::getInstance()->setWriteFaultInjector([&](const std::string& p, int step) {
+            const std::string name = fs::path(p).filename().string();
+            if (name == "store.plist" && step == engine::FileUtils::WRITE_STEP_OPEN) ++storeWrites;
             if (consulted++ != k) return true;
             fired = true;
-            failed.emplace(fs::path(p).filename().string(), step);
+            inCommit = storeWrites == 2;
+            failed.emplace(name, step);
             return false;
         });
         saveAndFlush();
@@ -70,10 +74,9 @@ TEST_F(CrashSafetyTest, AWriteFailingAtAnyStepOfASaveKeepsThePreviousSave) {
             EXPECT_EQ(resumedGame(), next);
             break;
         }
-        // Options are not part of a saved game: the failed save still changed them.
-        SavedGame expected = previous;
-        expected.gameMode = next.gameMode;
-        EXPECT_EQ(resumedGame(), expected);
+        // A failed save changes nothing a launch reads, the options included;
+        // but once every game file is written, the flush after the save commits it.
+        EXPECT_EQ(resumedGame(), inCommit ? next : previous);
     }
     const std::set<std::string> names = {"store.plist", "undo_klondike.plist", "current_klondike.plist",
                                          "replay_klondike.plist"};
@@ -81,18 +84,20 @@ TEST_F(CrashSafetyTest, AWriteFailingAtAnyStepOfASaveKeepsThePreviousSave) {
     for (const std::string& name : names)
         for (int step = engine::FileUtils::WRITE_STEP_OPEN; step <= engine::FileUtils::WRITE_STEP_RENAME; ++step)
             expected.emplace(name, step);
+    for (const char* name : {"undo_klondike.plist.prev", "current_klondike.plist.prev", "replay_klondike.plist.prev"})
+        expected.emplace(name, engine::FileUtils::WRITE_STEP_LINK);
     EXPECT_EQ(failed, expected);
 }
 
-// The files on disk only change at the renames, and every rename is followed by
-// the next write's first step, so copies of the directory taken before each step
-// (and one at the end) are every state a crash can leave behind.
+// The files on disk only change at the links and renames, and each is followed
+// by the next step, so copies of the directory taken before each step (and one
+// at the end) are every state a crash can leave behind. Every one of them
+// resumes the previous save or the new one.
 struct SnapshotCase {
     const char* name;
     std::function<SavedGame()> nextSave;  // changes the game after the previous save
     std::vector<std::string> filesWritten;
     int previous;  // snapshots that still resume the previous save
-    int none;      // snapshots with nothing to resume
 };
 
 TEST_F(CrashSafetyTest, DyingAtAnyInstantOfASaveLeavesAWholeSaveOrNone) {
@@ -100,8 +105,7 @@ TEST_F(CrashSafetyTest, DyingAtAnyInstantOfASaveLeavesAWholeSaveOrNone) {
         {"a new deal",
          [] { return setUpGame(32, 90); },
          {"store.plist", "undo_klondike.plist", "current_klondike.plist", "replay_klondike.plist", "store.plist"},
-         4,
-         16},
+         23},
         {"more moves of the same deal",
          [] {
              std::mt19937 rng(5);
@@ -110,17 +114,15 @@ TEST_F(CrashSafetyTest, DyingAtAnyInstantOfASaveLeavesAWholeSaveOrNone) {
              return captureGame();
          },
          {"store.plist", "undo_klondike.plist", "current_klondike.plist", "store.plist"},
-         4,
-         12},
+         19},
         {"only the clock moved",
          [] {
              settingsKlondike()->currentTime += 30;
              return captureGame();
          },
          {"store.plist"},
-         4,
-         0},
-        {"nothing changed", [] { return captureGame(); }, {}, 0, 0},
+         4},
+        {"nothing changed", [] { return captureGame(); }, {}, 0},
     };
     for (size_t n = 0; n < cases.size(); ++n) {
         const SnapshotCase& c = cases[n];
@@ -163,7 +165,6 @@ TEST_F(CrashSafetyTest, DyingAtAnyInstantOfASaveLeavesAWholeSaveOrNone) {
             useWritableDirectory(s.dir);
             settingsKlondike()->loadData();
             std::string outcome = "nothing to resume";
-            EXPECT_EQ(resumes(), storeVouchesForASave());
             if (resumes()) {
                 const SavedGame got = resumedGame();
                 EXPECT_TRUE(got == previous || got == next);
@@ -171,15 +172,14 @@ TEST_F(CrashSafetyTest, DyingAtAnyInstantOfASaveLeavesAWholeSaveOrNone) {
             }
             ++outcomes[outcome];
             if (s.label == "undo_klondike.plist step 0") {
-                // Stopped right after the flag was cleared: the store still names a game,
-                // but the next launch must deal a new one.
-                EXPECT_TRUE(engine::Store::getInstance()->getBoolForKey("KEYISGAMERESUMEKLONDIKE", false));
-                EXPECT_FALSE(settingsKlondike()->isGameSaveOk);
+                // Stopped right after the flag was cleared: the previous save comes from its copies.
+                EXPECT_FALSE(storeVouchesForASave());
+                EXPECT_EQ(outcome, "previous");
             }
         }
         EXPECT_EQ(outcomes["previous"], c.previous);
         EXPECT_EQ(outcomes["next"], 1);
-        EXPECT_EQ(outcomes["nothing to resume"], c.none);
+        EXPECT_EQ(outcomes["nothing to resume"], 0);
     }
 }
 
@@ -201,7 +201,7 @@ bool readWhole(int fd, void* buffer, size_t size) {
 
 // A child saves one game after another and is killed at random instants; after
 // each kill the next launch must find the last save the child finished, or the
-// one it was finishing, whole, or nothing to resume. QD_KILL_ROUNDS raises the
+// one it was finishing, whole: never nothing, once one save was complete. QD_KILL_ROUNDS raises the
 // number of kills, QD_KILL_SEED picks other instants.
 TEST_F(CrashSafetyTest, KilledAtRandomInstantsTheNextLaunchFindsAWholeSaveOrNone) {
     const int rounds = envInt("QD_KILL_ROUNDS", 50);
@@ -240,14 +240,8 @@ TEST_F(CrashSafetyTest, KilledAtRandomInstantsTheNextLaunchFindsAWholeSaveOrNone
 
         useWritableDirectory(dir);
         settingsKlondike()->loadData();
-        // A mix of files would be refused by the checks of the load; the store
-        // vouching for a save that the load then refuses is the sign of one.
-        const bool vouched = storeVouchesForASave();
-        if (!vouched) {
-            ++outcomes["nothing to resume"];
-            continue;
-        }
-        ASSERT_TRUE(resumes()) << "the store vouched for a save that did not load whole";
+        ASSERT_TRUE(resumes()) << "nothing to resume after a complete save (the store "
+                               << (storeVouchesForASave() ? "vouched for one" : "said a save was cut short") << ")";
         const SavedGame got = resumedGame();
         const uint32_t n = static_cast<uint32_t>(got.currentTime);
         EXPECT_TRUE(n == last || n == last + 1) << "resumed game " << n << ", last finished save " << last;

@@ -10,7 +10,12 @@
 // and "D <n>" after it, so the parent knows every save that completed and the
 // one that was under way. A digest is "<game> | <options and statistics>",
 // with FRESH for the game when none is in progress.
+//
+// With QD_CRASH_KILL_STEP=k in the environment it kills itself (SIGKILL, as the
+// parent would) just before its k-th write step (link, open, write, fsync or
+// rename of any save's files), counted from launch.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +26,7 @@
 #include <string>
 
 #include "engine/backend/headless/Harness.h"
+#include "engine/core/FileUtils.h"
 #include "tests/soak/RandomPlayer.h"
 #include "tests/soak/SoakGame.h"
 
@@ -62,6 +68,13 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(harness.writableDir(), ec);
 
+    if (const char* step = std::getenv("QD_CRASH_KILL_STEP")) {
+        const long killAt = std::strtol(step, nullptr, 10);
+        engine::FileUtils::getInstance()->setWriteFaultInjector([killAt, n = 0L](const std::string&, int) mutable {
+            if (n++ == killAt) raise(SIGKILL);
+            return true;
+        });
+    }
     soak::SoakGame game(harness, dataDir);
     const bool resumed = game.launch();
     if (!game.board) {

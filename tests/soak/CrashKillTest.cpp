@@ -42,11 +42,6 @@ std::string shortened(const std::string& text) {
     return text.size() <= 300 ? text : text.substr(0, 150) + " ... " + text.substr(text.size() - 150);
 }
 
-std::string keptPart(const std::string& digest) {
-    const size_t bar = digest.rfind(" | ");
-    return bar == std::string::npos ? digest : digest.substr(bar + 3);
-}
-
 // Lines from the driver's progress pipe.
 class LineReader {
 public:
@@ -88,7 +83,9 @@ struct Driver {
     std::unique_ptr<LineReader> progress;
 };
 
-Driver spawn(const std::string& dataDir, const std::string& side, uint32_t seed, const std::string& log) {
+// killStep >= 0: the driver kills itself as its write step number killStep is about to run.
+Driver spawn(const std::string& dataDir, const std::string& side, uint32_t seed, const std::string& log,
+             int killStep) {
     Driver d;
     int channel[2];
     if (pipe(channel) != 0) return d;
@@ -99,6 +96,7 @@ Driver spawn(const std::string& dataDir, const std::string& side, uint32_t seed,
         std::freopen(log.c_str(), "a", stderr);
         const std::string seedText = std::to_string(seed);
         const std::string fdText = std::to_string(channel[1]);
+        if (killStep >= 0) setenv("QD_CRASH_KILL_STEP", std::to_string(killStep).c_str(), 1);
         execl(QD_CRASH_DRIVER, QD_CRASH_DRIVER, dataDir.c_str(), side.c_str(), seedText.c_str(), fdText.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
@@ -131,12 +129,13 @@ std::vector<SideRecord> readSideFile(const std::string& path) {
 }
 
 // The driver's game, saved through the app's background handler again and
-// again, is killed at random instants and right after saves begin; after each
-// kill the next launch (a new driver) must resume a game that was completely
-// saved: the last one, or the one whose save was under way, or (only while a
-// save was under way, or when none had a game) deal afresh. Never a mix,
-// never a crash. QD_SOAK_KILLS sets the number of kills, QD_SOAK_KILL_SEED
-// the instants.
+// again, is killed at random instants of play, right after saves begin, and
+// just before one of the links, writes, fsyncs and renames of a save (a third
+// of the kills each); after each kill the next launch (a new driver) must
+// resume a game that was completely saved: the last one, or the one whose save
+// was under way. A fresh deal only when no game was saved at all; never a mix,
+// never a crash. QD_SOAK_KILLS sets the number of kills, QD_SOAK_KILL_SEED the
+// instants.
 TEST(CrashConsistencyTest, KilledAtRandomInstantsTheNextLaunchResumesACompleteSave) {
     const int kills = envInt("QD_SOAK_KILLS", 30);
     std::mt19937 rng(static_cast<uint32_t>(envInt("QD_SOAK_KILL_SEED", 20250101)));
@@ -156,7 +155,10 @@ TEST(CrashConsistencyTest, KilledAtRandomInstantsTheNextLaunchResumesACompleteSa
     for (int round = 0; round <= kills; ++round) {
         SCOPED_TRACE("launch " + std::to_string(round));
         const std::string side = root + "side-" + std::to_string(round);
-        Driver driver = spawn(data, side, static_cast<uint32_t>(round * 7919 + 3), log);
+        const int mode = static_cast<int>(rng() % 3);
+        // The first saves of a launch take some 5 to 23 steps each.
+        const int killStep = mode == 2 ? static_cast<int>(rng() % 80) : -1;
+        Driver driver = spawn(data, side, static_cast<uint32_t>(round * 7919 + 3), log, killStep);
         ASSERT_GT(driver.pid, 0);
         const auto launchDeadline = Clock::now() + std::chrono::seconds(120);
         std::optional<std::string> line = driver.progress->next(launchDeadline);
@@ -173,10 +175,9 @@ TEST(CrashConsistencyTest, KilledAtRandomInstantsTheNextLaunchResumesACompleteSa
             for (size_t i = 0; i < candidates.size() && !matched; ++i) {
                 if (candidates[i] != loaded) continue;
                 matched = true;
-                static const char* const names[] = {"resumed the last complete save", "resumed the save under way",
-                                                    "dealt afresh: killed in a save"};
+                static const char* const names[] = {"resumed the last complete save", "resumed the save under way"};
                 const bool fresh = loaded.rfind("FRESH | ", 0) == 0;
-                ++outcomes[fresh && i == 0 ? "dealt afresh: no game was saved" : names[std::min<size_t>(i, 2)]];
+                ++outcomes[fresh ? "dealt afresh: no game was saved" : names[std::min<size_t>(i, 1)]];
             }
             if (!matched) {
                 std::string expected;
@@ -193,7 +194,8 @@ TEST(CrashConsistencyTest, KilledAtRandomInstantsTheNextLaunchResumesACompleteSa
             break;
         }
 
-        // Half the kills at a random instant of play, half right after a save began.
+        // A third of the kills at a random instant of play, a third right after a
+        // save began, a third by the driver itself at a step of a save.
         int lastStarted = 0, lastDone = 0;
         auto track = [&](const std::string& l) {
             if (l.rfind("S ", 0) == 0) lastStarted = std::atoi(l.c_str() + 2);
@@ -203,8 +205,12 @@ TEST(CrashConsistencyTest, KilledAtRandomInstantsTheNextLaunchResumesACompleteSa
                 meanSaveMicros += (micros - meanSaveMicros) / 16;
             }
         };
-        if (rng() % 2 == 0) {
+        if (mode == 0) {
             const auto deadline = Clock::now() + std::chrono::milliseconds(rng() % 600);
+            while (auto l = driver.progress->next(deadline)) track(*l);
+        } else if (mode == 2) {
+            // It dies by itself; a step number past its saves leaves it to the deadline.
+            const auto deadline = Clock::now() + std::chrono::seconds(20);
             while (auto l = driver.progress->next(deadline)) track(*l);
         } else {
             const int target = 1 + static_cast<int>(rng() % 5);
@@ -235,10 +241,7 @@ TEST(CrashConsistencyTest, KilledAtRandomInstantsTheNextLaunchResumesACompleteSa
                 ++savesCompleted;
             }
         candidates = {base};
-        if (!saves.empty() && !saves.back().done) {
-            candidates.push_back(saves.back().digest);
-            candidates.push_back("FRESH | " + keptPart(base));
-        }
+        if (!saves.empty() && !saves.back().done) candidates.push_back(saves.back().digest);
     }
     std::printf("kills survived: %d, saves completed: %ld, kills while a save was running: %ld (a save takes %.0f us)\n",
                 kills, savesCompleted, killsInASave, meanSaveMicros);
@@ -262,7 +265,7 @@ TEST(CrashConsistencyTest, AFailedWriteInABackgroundSaveKeepsThePreviousSave) {
         const std::string copy = root + "k" + std::to_string(k) + "-copy/";
         fs::create_directories(dir);
         std::string previous, next;
-        bool fired = false;
+        bool fired = false, inCommit = false;
         {
             soak::SoakGame game(harness, dir);
             game.launch();
@@ -278,16 +281,19 @@ TEST(CrashConsistencyTest, AFailedWriteInABackgroundSaveKeepsThePreviousSave) {
             next = soak::gameDigest();
             ASSERT_NE(previous, next);
 
-            int consulted = 0;
-            engine::FileUtils::getInstance()->setWriteFaultInjector([&](const std::string&, int) {
+            int consulted = 0, storeWrites = 0;
+            engine::FileUtils::getInstance()->setWriteFaultInjector([&](const std::string& p, int step) {
+                if (fs::path(p).filename() == "store.plist" && step == engine::FileUtils::WRITE_STEP_OPEN) ++storeWrites;
                 if (consulted++ != k) return true;
                 fired = true;
+                // Once every game file is written, the flush after the save commits it.
+                inCommit = storeWrites == 2;
                 return false;
             });
             game.background();
             engine::FileUtils::getInstance()->setWriteFaultInjector(nullptr);
             for (const auto& entry : fs::directory_iterator(dir))
-                EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+                EXPECT_EQ(entry.path().filename().string().find(".qdtmp."), std::string::npos) << entry.path();
             fs::copy(dir, copy);
             // The disk works again: the game in memory reaches it.
             game.background();
@@ -295,7 +301,7 @@ TEST(CrashConsistencyTest, AFailedWriteInABackgroundSaveKeepsThePreviousSave) {
         {
             soak::SoakGame game(harness, copy);
             ASSERT_TRUE(game.launch());
-            EXPECT_EQ(soak::gameDigest(), fired ? previous : next);
+            EXPECT_EQ(soak::gameDigest(), fired && !inCommit ? previous : next);
         }
         {
             soak::SoakGame game(harness, dir);
@@ -305,8 +311,8 @@ TEST(CrashConsistencyTest, AFailedWriteInABackgroundSaveKeepsThePreviousSave) {
         if (!fired || HasFailure()) break;
         ++failedSteps;
     }
-    // Five files (the store twice) of four steps each.
-    EXPECT_EQ(failedSteps, 20);
+    // Three links, then five files (the store twice) of four steps each.
+    EXPECT_EQ(failedSteps, 23);
 }
 
 }  // namespace

@@ -1,0 +1,195 @@
+// The real program under Xvfb, ended every way a session can end: the game
+// must be on disk afterwards, and what could not be saved must be said.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tests/desktop/DesktopTable.h"
+#include "tests/desktop/DesktopTestSupport.h"
+
+namespace desktop_test {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kTitle = "Quillmoor Desk";
+constexpr double kDealSeconds = 2.0;
+
+class DesktopSaving : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!isExecutable(QD_XVFB) || !isExecutable(QD_XDOTOOL))
+            GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup installs the packages xvfb and xdotool)";
+        ASSERT_FALSE(work.path().empty());
+        display.emplace(QD_XVFB, QD_XDOTOOL, work.path(), 1080, 1920);
+        ASSERT_EQ(display->error(), "") << "step 'start Xvfb'";
+        xdo.emplace(QD_XDOTOOL, display->name(), work.path());
+    }
+
+    std::string saveDir() const { return work / "data/quillmoor-desk"; }
+
+    std::unique_ptr<ChildProcess> launch(const std::string& name) {
+        Environment env = programEnvironment(work / "data");
+        env.set("DISPLAY", display->name()).unset("WAYLAND_DISPLAY");
+        return std::make_unique<ChildProcess>(std::vector<std::string>{QD_DESK_BINARY}, env, work.path(), name);
+    }
+
+    std::optional<unsigned long> waitForWindow(ChildProcess& game, const std::string& title) {
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < deadline && game.running()) {
+            if (auto w = xdo->findWindow(title)) return w;
+            sleepSeconds(0.1);
+        }
+        return std::nullopt;
+    }
+
+    // Launches, waits for the deal, taps the stock: the draw is the change to keep.
+    std::unique_ptr<ChildProcess> launchAndDraw(const std::string& name, unsigned long& window) {
+        auto game = launch(name);
+        auto w = waitForWindow(*game, kTitle);
+        if (!w) {
+            ADD_FAILURE() << "no window; " << game->describe();
+            return game;
+        }
+        window = *w;
+        sleepSeconds(kDealSeconds);
+        auto geometry = xdo->geometry(window);
+        if (!geometry) {
+            ADD_FAILURE() << "no geometry";
+            return game;
+        }
+        const TableGeometry table = TableGeometry::forWindow(geometry->width, geometry->height);
+        const engine::Vec2 stock = table.toWindow(table.piles[PILE_STOCK]);
+        EXPECT_TRUE(xdo->click(window, static_cast<int>(stock.x), static_cast<int>(stock.y)));
+        return game;
+    }
+
+    // The draw is in the files, and the store vouches for them.
+    void expectTheDrawWasSaved(const std::string& when) {
+        SavedGame saved;
+        ASSERT_EQ(saved.read(saveDir()), "") << when;
+        EXPECT_FALSE(saved.piles[PILE_WASTE].empty()) << when << "\n" << saved.describePiles();
+        EXPECT_GE(saved.undo.intValue("key_sizeoflistmove"), 1) << when;
+        EXPECT_EQ(saved.storeValue("KEYISGAMESAVEOKKLONDIKE"), 1) << when;
+        EXPECT_TRUE(saved.holdsEachCardOnce()) << when;
+    }
+
+    TempDir work{"qd-desk-saving", true};
+    std::optional<VirtualDisplay> display;
+    std::optional<Xdo> xdo;
+};
+
+// SIGKILL gives no chance to save: what is on disk is what the autosave wrote
+// a second after the draw.
+TEST_F(DesktopSaving, AKillASecondAfterAMoveLosesNothing) {
+    unsigned long window = 0;
+    auto game = launchAndDraw("killed", window);
+    sleepSeconds(2.0);
+    kill(game->pid(), SIGKILL);
+    ASSERT_TRUE(game->waitExit(5));
+    expectTheDrawWasSaved("after SIGKILL");
+}
+
+// A signal that can be caught saves at once, before the autosave would have.
+TEST_F(DesktopSaving, HangUpInterruptAndTerminateSaveBeforeTheyEnd) {
+    for (const int sig : {SIGHUP, SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sig));
+        fs::remove_all(work / "data");
+        unsigned long window = 0;
+        auto game = launchAndDraw(std::string("signal-") + std::to_string(sig), window);
+        sleepSeconds(0.3);
+        kill(game->pid(), sig);
+        ASSERT_TRUE(game->waitExit(10)) << game->describe();
+        EXPECT_EQ(game->exitCode(), 0) << game->describe();
+        expectTheDrawWasSaved(strsignal(sig));
+    }
+}
+
+// A window destroyed from outside (xdotool windowclose) ends the program in
+// Xlib's error handler: the game is saved before.
+TEST_F(DesktopSaving, ADestroyedWindowSavesBeforeTheProgramGoes) {
+    unsigned long window = 0;
+    auto game = launchAndDraw("windowclose", window);
+    sleepSeconds(0.3);
+    ASSERT_TRUE(xdo->run({"windowclose", std::to_string(window)}).ok());
+    ASSERT_TRUE(game->waitExit(10)) << game->describe();
+    EXPECT_NE(game->stderrText().find("the game was saved"), std::string::npos) << game->stderrText();
+    expectTheDrawWasSaved("after windowclose");
+}
+
+// A second launch on the same data directory says the game is open and goes;
+// the first plays on undisturbed.
+TEST_F(DesktopSaving, ASecondInstanceSaysTheGameIsAlreadyOpen) {
+    unsigned long window = 0;
+    auto first = launchAndDraw("first", window);
+    sleepSeconds(1.5);
+    auto second = launch("second");
+    auto box = waitForWindow(*second, "Quillmoor Desk is already open");
+    ASSERT_TRUE(box) << "no message box; " << second->describe();
+    EXPECT_TRUE(xdo->key(*box, "Return"));
+    ASSERT_TRUE(second->waitExit(10)) << second->describe();
+    EXPECT_NE(second->exitCode(), 0);
+    EXPECT_NE(second->stderrText().find("already open"), std::string::npos) << second->stderrText();
+    EXPECT_TRUE(first->running());
+    kill(first->pid(), SIGTERM);
+    ASSERT_TRUE(first->waitExit(10));
+    EXPECT_EQ(first->exitCode(), 0) << first->describe();
+    expectTheDrawWasSaved("after the second launch");
+}
+
+// When the data directory goes away under the game, the save after the next
+// move fails and says so, and so does the end.
+TEST_F(DesktopSaving, AFailedSaveIsSaidAndTheEndReportsIt) {
+    unsigned long window = 0;
+    auto game = launchAndDraw("unsaved", window);
+    sleepSeconds(2.0);
+    fs::rename(saveDir(), saveDir() + ".away");
+    {
+        std::ofstream(saveDir()) << "a file where the directory was";
+    }
+    auto geometry = xdo->geometry(window);
+    ASSERT_TRUE(geometry);
+    const TableGeometry table = TableGeometry::forWindow(geometry->width, geometry->height);
+    const engine::Vec2 stock = table.toWindow(table.piles[PILE_STOCK]);
+    ASSERT_TRUE(xdo->click(window, static_cast<int>(stock.x), static_cast<int>(stock.y)));
+    const std::string said = "The game could not be saved: Not a directory.";
+    const auto deadline = Clock::now() + std::chrono::seconds(6);
+    while (Clock::now() < deadline && game->stderrText().find(said) == std::string::npos) sleepSeconds(0.1);
+    EXPECT_NE(game->stderrText().find(said), std::string::npos) << game->stderrText();
+    kill(game->pid(), SIGTERM);
+    ASSERT_TRUE(game->waitExit(10));
+    EXPECT_EQ(game->exitCode(), 1) << game->describe();
+    const std::string err = game->stderrText();
+    EXPECT_NE(err.find(said), err.rfind(said)) << "the end did not say so again:\n" << err;
+}
+
+// A store that does not parse is said at start and kept aside, not dealt over.
+TEST_F(DesktopSaving, ADamagedStoreIsSaidAndKeptAside) {
+    fs::create_directories(saveDir());
+    {
+        std::ofstream(saveDir() + "/store.plist") << "<?xml version=\"1.0\"?><plist><dict><key>KEYTOTALWIN";
+    }
+    auto game = launch("damaged-store");
+    ASSERT_TRUE(waitForWindow(*game, kTitle)) << game->describe();
+    sleepSeconds(1.0);
+    kill(game->pid(), SIGTERM);
+    ASSERT_TRUE(game->waitExit(10));
+    EXPECT_NE(game->stderrText().find("was kept as store.plist.bad-"), std::string::npos) << game->stderrText();
+    int copies = 0;
+    for (const auto& entry : fs::directory_iterator(saveDir()))
+        if (entry.path().filename().string().rfind("store.plist.bad-", 0) == 0) {
+            ++copies;
+            EXPECT_EQ(readFile(entry.path().string()), "<?xml version=\"1.0\"?><plist><dict><key>KEYTOTALWIN");
+        }
+    EXPECT_EQ(copies, 1);
+}
+
+}  // namespace
+}  // namespace desktop_test
