@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -221,6 +222,76 @@ TEST_F(SdlLetterboxedScene, SoftwareCopiesAreResampledOnceAndGoWithTheirImage) {
     engine::AutoreleasePool::drain();
     EXPECT_EQ(scene.backend().textureCount(), 0u);
     EXPECT_EQ(cache.entryCount(), 0u);
+}
+
+namespace {
+
+// Stripes of four colours, so a copy made from the image at half size differs
+// from one made from it at full size.
+void writeStripedPng(const std::string& path, int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    const Uint32 colours[4] = {SDL_MapRGBA(s->format, 250, 10, 10, 255), SDL_MapRGBA(s->format, 10, 250, 10, 255),
+                               SDL_MapRGBA(s->format, 10, 10, 250, 255), SDL_MapRGBA(s->format, 240, 240, 20, 128)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = colours[(x / 3 + y / 2) % 4];
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+}
+
+}  // namespace
+
+TEST_F(SdlLetterboxedScene, FreedImagesDecodeAgainIntoTheSameCopies) {
+    ASSERT_TRUE(scene.backend().isSoftware());
+    const std::string stripes = scene.dir().file("stripes.png");
+    writeStripedPng(stripes, 40, 40);
+    // One copy from the image at half size (drawn at a quarter), one enlarged from it at full size.
+    place(root, stripes, {30, 30}, 0.25f, 0.25f);
+    place(root, split, {70, 70}, 1.7f, 1.3f);
+    const FrameImage before = render();
+    engine::sdl::SdlRenderBackend& backend = scene.backend();
+    const size_t copies = backend.prescaleCache().entryCount();
+    ASSERT_GT(backend.memoryUse().decoded, 0u);
+
+    const auto later = std::chrono::steady_clock::now() + 2 * engine::sdl::SdlRenderBackend::kKeepDecodedFor;
+    EXPECT_EQ(backend.releaseIdleImages(std::chrono::steady_clock::now()), 0u) << "copies were just made";
+    EXPECT_GT(backend.releaseIdleImages(later), 0u);
+    EXPECT_EQ(backend.memoryUse().decoded, 0u);
+    Director::getInstance()->step(1.0f / 60);
+    EXPECT_EQ(backend.decodedTextureCount(), 0u) << "drawing what has its copies decodes nothing";
+    EXPECT_EQ(backend.prescaleCache().entryCount(), copies);
+
+    // Every copy made again, from the files decoded afresh, is the one made the first time.
+    backend.prescaleCache().clear();
+    FrameImage after;
+    Director::getInstance()->step(1.0f / 60);
+    ASSERT_TRUE(backend.readPixels(after));
+    EXPECT_GT(backend.memoryUse().decoded, 0u);
+    EXPECT_TRUE(before.rgba == after.rgba);
+}
+
+TEST_F(SdlLetterboxedScene, CopiesAndTextNoFrameShowsAreDropped) {
+    std::string font = sdltest::testFont();
+    ASSERT_FALSE(font.empty()) << "no system font installed";
+    Sprite* hidden = place(root, red, {20, 80}, 1.5f, 1.5f);
+    auto* label = engine::Label::createWithTTF("gone", font, 20);
+    label->setPosition({50, 20});
+    root->addChild(label);
+    render();
+    engine::sdl::SdlRenderBackend& backend = scene.backend();
+    EXPECT_EQ(backend.prescaleCache().entryCount(), 2u) << "the background and the red square";
+    EXPECT_EQ(backend.textCache().entryCount(), 1u);
+    hidden->setVisible(false);
+    label->setVisible(false);
+    for (uint64_t i = 1; i < engine::sdl::PrescaleCache::kStaleFrames; ++i) Director::getInstance()->step(1.0f / 60);
+    EXPECT_EQ(backend.prescaleCache().entryCount(), 2u) << "not yet";
+    EXPECT_EQ(backend.textCache().entryCount(), 1u) << "not yet";
+    Director::getInstance()->step(1.0f / 60);
+    EXPECT_EQ(backend.prescaleCache().entryCount(), 1u) << "the background is shown every frame and stays";
+    EXPECT_EQ(backend.textCache().entryCount(), 0u);
+    hidden->setVisible(true);
+    render();
+    EXPECT_EQ(backend.prescaleCache().entryCount(), 2u);
 }
 
 TEST(SdlPrescale, AveragesWithAlphaSoEdgesDoNotDarken) {

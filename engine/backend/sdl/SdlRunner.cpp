@@ -356,6 +356,8 @@ bool SdlRunner::frame(float dt) {
     }
     // A dialog opened by this frame's game code takes the finger away from the game.
     if (dialog().isOpen() && m_touchActive) cancelTouch();
+    // Images whose copies are made are not needed by the frames to come.
+    m_backend->releaseIdleImages(std::chrono::steady_clock::now());
     if (m_frameHook) m_frameHook(presented);
     return presented;
 }

@@ -60,11 +60,13 @@ TextCache::Entry TextCache::lookup(const std::string& path, int pointSize, const
     std::string key = makeKey(path, pointSize, wrapWidth, text);
     if (auto it = m_index.find(key); it != m_index.end()) {
         m_lru.splice(m_lru.begin(), m_lru, it->second);
+        it->second->frame = m_frame;
         return it->second->entry;
     }
 
     Cached cached;
     cached.key = key;
+    cached.frame = m_frame;
     // A failure is cached as an empty entry, so a bad font is not retried every frame.
     if (TTF_Font* f = font(path, pointSize)) {
         const SDL_Color white{255, 255, 255, 255};
@@ -96,6 +98,18 @@ TextCache::Entry TextCache::lookup(const std::string& path, int pointSize, const
 
 void TextCache::evictBeyondBudget() {
     sdl::evictBeyondBudget(m_lru, m_index, m_bytes, m_maxEntries, m_maxBytes);
+}
+
+void TextCache::endFrame() {
+    ++m_frame;
+    // Most recent first: the stale ones are all at the back.
+    while (!m_lru.empty() && m_lru.back().frame + kStaleFrames < m_frame) {
+        Cached& old = m_lru.back();
+        if (old.entry.texture) SDL_DestroyTexture(old.entry.texture);
+        m_bytes -= old.bytes;
+        m_index.erase(old.key);
+        m_lru.pop_back();
+    }
 }
 
 void TextCache::clear() {

@@ -17,7 +17,8 @@ namespace engine::sdl {
 // label that does not change costs one texture copy per frame. Text is
 // rendered white on transparent; its colour is applied when it is drawn, so
 // one texture serves a label and its shadow. The textures are bounded by count
-// and by bytes and the least recently used go first.
+// and by bytes and the least recently used go first; text no drawn frame has
+// used for kStaleFrames frames goes too (the clock's past seconds, a closed popup).
 class TextCache {
 public:
     struct Entry {
@@ -30,6 +31,7 @@ public:
     static constexpr size_t kDefaultMaxBytes = size_t(32) << 20;
     // More point sizes than this means the window keeps being resized: start over.
     static constexpr size_t kMaxFonts = 48;
+    static constexpr uint64_t kStaleFrames = 120;
 
     explicit TextCache(SDL_Renderer* renderer, size_t maxEntries = kDefaultMaxEntries,
                        size_t maxBytes = kDefaultMaxBytes);
@@ -45,6 +47,9 @@ public:
     // Text broken into centred lines no wider than wrapWidth pixels.
     Entry wrapped(const std::string& path, int pointSize, const std::string& text, int wrapWidth);
 
+    // After each drawn frame: drops the text that many frames have not used.
+    void endFrame();
+
     size_t entryCount() const { return m_lru.size(); }
     size_t byteCount() const { return m_bytes; }
     void clear();
@@ -54,6 +59,7 @@ private:
         std::string key;
         Entry entry;
         size_t bytes = 0;
+        uint64_t frame = 0;  // the drawn frame that last used it
     };
     Entry lookup(const std::string& path, int pointSize, const std::string& text, int wrapWidth);
     void evictBeyondBudget();
@@ -63,6 +69,7 @@ private:
     size_t m_maxEntries;
     size_t m_maxBytes;
     size_t m_bytes = 0;
+    uint64_t m_frame = 0;
     std::list<Cached> m_lru;  // most recent first
     std::unordered_map<std::string, std::list<Cached>::iterator> m_index;
     std::map<std::pair<std::string, int>, TTF_Font*> m_fonts;
