@@ -270,28 +270,41 @@ TEST_F(SdlLetterboxedScene, FreedImagesDecodeAgainIntoTheSameCopies) {
     EXPECT_TRUE(before.rgba == after.rgba);
 }
 
-TEST_F(SdlLetterboxedScene, CopiesAndTextNoFrameShowsAreDropped) {
-    std::string font = sdltest::testFont();
+// Frame by frame as the backend drives them: what a drawn frame used stays,
+// what frames have gone without for a second is dropped.
+TEST(SdlCaches, WhatDrawnFramesGoWithoutForASecondIsDropped) {
+    sdltest::SdlScene scene(100, 150, Size(100, 150), ResolutionPolicy::SHOW_ALL);
+    ASSERT_TRUE(scene.ok()) << scene.failure();
+    const std::string font = sdltest::testFont();
     ASSERT_FALSE(font.empty()) << "no system font installed";
-    Sprite* hidden = place(root, red, {20, 80}, 1.5f, 1.5f);
-    auto* label = engine::Label::createWithTTF("gone", font, 20);
-    label->setPosition({50, 20});
-    root->addChild(label);
-    render();
-    engine::sdl::SdlRenderBackend& backend = scene.backend();
-    EXPECT_EQ(backend.prescaleCache().entryCount(), 2u) << "the background and the red square";
-    EXPECT_EQ(backend.textCache().entryCount(), 1u);
-    hidden->setVisible(false);
-    label->setVisible(false);
-    for (uint64_t i = 1; i < engine::sdl::PrescaleCache::kStaleFrames; ++i) Director::getInstance()->step(1.0f / 60);
-    EXPECT_EQ(backend.prescaleCache().entryCount(), 2u) << "not yet";
-    EXPECT_EQ(backend.textCache().entryCount(), 1u) << "not yet";
-    Director::getInstance()->step(1.0f / 60);
-    EXPECT_EQ(backend.prescaleCache().entryCount(), 1u) << "the background is shown every frame and stays";
-    EXPECT_EQ(backend.textCache().entryCount(), 0u);
-    hidden->setVisible(true);
-    render();
-    EXPECT_EQ(backend.prescaleCache().entryCount(), 2u);
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(image, nullptr, SDL_MapRGBA(image->format, 200, 30, 30, 255));
+    engine::sdl::PrescaleCache copies(scene.backend().sdlRenderer());
+    engine::sdl::TextCache text(scene.backend().sdlRenderer());
+    const SDL_Rect whole{0, 0, 8, 8};
+    const auto drawFrame = [&](bool both, std::chrono::steady_clock::time_point end) {
+        copies.get(1, image, whole, 4, 4);
+        text.line(font, 20, "shown");
+        if (both) {
+            copies.get(2, image, whole, 6, 6);
+            text.line(font, 20, "hidden later");
+        }
+        copies.endFrame(end);
+        text.endFrame(end);
+    };
+    const auto now = std::chrono::steady_clock::now();
+    const auto second = engine::sdl::PrescaleCache::kUnusedFor;
+    drawFrame(true, now + 5 * second);
+    EXPECT_EQ(copies.entryCount(), 2u) << "all used by the frame itself";
+    drawFrame(false, now + second / 2);
+    EXPECT_EQ(copies.entryCount(), 2u) << "gone without for half a second";
+    EXPECT_EQ(text.entryCount(), 2u);
+    drawFrame(false, now + 2 * second);
+    EXPECT_EQ(copies.entryCount(), 1u);
+    EXPECT_EQ(text.entryCount(), 1u);
+    EXPECT_NE(copies.find(1, whole, 4, 4).texture, nullptr);
+    EXPECT_EQ(copies.find(2, whole, 6, 6).texture, nullptr);
+    SDL_FreeSurface(image);
 }
 
 TEST(SdlPrescale, AveragesWithAlphaSoEdgesDoNotDarken) {

@@ -93,6 +93,7 @@ PrescaleCache::Entry PrescaleCache::find(uintptr_t handle, const SDL_Rect& rect,
     if (it == m_index.end()) return {};
     m_lru.splice(m_lru.begin(), m_lru, it->second);
     it->second->frame = m_frame;
+    it->second->used = std::chrono::steady_clock::now();
     return it->second->entry;
 }
 
@@ -103,6 +104,7 @@ PrescaleCache::Entry PrescaleCache::get(uintptr_t handle, SDL_Surface* source, c
     Cached c;
     c.key = key;
     c.frame = m_frame;
+    c.used = std::chrono::steady_clock::now();
     if (SDL_Surface* scaled = resample(source, rect, width, height)) {
         bool opaque = true;
         for (int y = 0; y < height && opaque; ++y) {
@@ -139,10 +141,11 @@ void PrescaleCache::drop(std::list<Cached>::iterator it) {
     m_lru.erase(it);
 }
 
-void PrescaleCache::endFrame() {
+void PrescaleCache::endFrame(std::chrono::steady_clock::time_point now) {
+    // Most recent first: the unused ones are all at the back.
+    while (!m_lru.empty() && m_lru.back().frame != m_frame && now - m_lru.back().used >= kUnusedFor)
+        drop(std::prev(m_lru.end()));
     ++m_frame;
-    // Most recent first: the stale ones are all at the back.
-    while (!m_lru.empty() && m_lru.back().frame + kStaleFrames < m_frame) drop(std::prev(m_lru.end()));
 }
 
 size_t PrescaleCache::byteCountOf(uintptr_t handle) const {

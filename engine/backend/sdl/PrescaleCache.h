@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -15,8 +16,8 @@ namespace engine::sdl {
 // (image, source rectangle, size on screen) is resampled once, with an area
 // average that also looks better than a per-frame nearest or bilinear blit,
 // and drawn 1:1 after that. Bounded by bytes and count; least recently used go
-// first. A copy no drawn frame has used for kStaleFrames frames goes too: its
-// sprite is hidden or gone, or it was one size of a scaling animation.
+// first. A copy that frames have been drawn without for kUnusedFor goes too:
+// its sprite is hidden or gone, or it was one size of a scaling animation.
 class PrescaleCache {
 public:
     struct Entry {
@@ -25,7 +26,7 @@ public:
     };
     static constexpr size_t kDefaultMaxBytes = size_t(48) << 20;
     static constexpr size_t kDefaultMaxEntries = 1024;
-    static constexpr uint64_t kStaleFrames = 120;
+    static constexpr std::chrono::milliseconds kUnusedFor{1000};
 
     explicit PrescaleCache(SDL_Renderer* renderer, size_t maxBytes = kDefaultMaxBytes,
                            size_t maxEntries = kDefaultMaxEntries);
@@ -39,8 +40,10 @@ public:
     // The copy when there is one (and it counts as used), else a null texture:
     // so a caller decodes the source only for a copy it has to make.
     Entry find(uintptr_t handle, const SDL_Rect& rect, int width, int height);
-    // After each drawn frame: drops the copies that many frames have not used.
-    void endFrame();
+    // After each drawn frame: drops the copies it did not use and none has
+    // used for kUnusedFor. (Between drawn frames nothing is dropped: the
+    // picture on screen still shows them.)
+    void endFrame(std::chrono::steady_clock::time_point now);
     // Drops every entry made from that image.
     void release(uintptr_t handle);
     void clear();
@@ -58,6 +61,7 @@ private:
         Entry entry;
         size_t bytes = 0;
         uint64_t frame = 0;  // the drawn frame that last used it
+        std::chrono::steady_clock::time_point used;
     };
     void evict();
     void drop(std::list<Cached>::iterator it);

@@ -260,7 +260,10 @@ bool SdlRenderBackend::decodeFull(Texture& t) {
     if (t.pixels) return true;
     if (t.failed) return false;
     t.pixels = decodeFile(t);
-    if (t.pixels) return true;
+    if (t.pixels) {
+        m_decodedSinceRelease = true;
+        return true;
+    }
     t.failed = true;
     reportMissingResource("image", t.path);
     return false;
@@ -302,13 +305,21 @@ void SdlRenderBackend::freeDecoded(Texture& t) {
 
 size_t SdlRenderBackend::releaseIdleImages(std::chrono::steady_clock::time_point now,
                                            std::chrono::steady_clock::duration idleFor) {
-    if (!m_software) return 0;
+    // Called every frame, also at rest: only a copy made since the last look
+    // can have left an image decoded.
+    if (!m_software || !m_decodedSinceRelease) return 0;
     size_t freed = 0;
+    bool kept = false;
     for (auto& [handle, t] : m_textures) {
-        if ((!t.pixels && !t.half) || now - t.madeCopy < idleFor) continue;
+        if (!t.pixels && !t.half) continue;
+        if (now - t.madeCopy < idleFor) {
+            kept = true;
+            continue;
+        }
         freed += surfaceBytes(t.pixels) + surfaceBytes(t.half);
         freeDecoded(t);
     }
+    m_decodedSinceRelease = kept;
     if (freed) returnFreedMemory();
     return freed;
 }
@@ -624,9 +635,10 @@ void SdlRenderBackend::endFrame() {
     m_dialog.draw(m_renderer, m_box.outputWidth, m_box.outputHeight);
     m_lastFramePartial = m_partial;
     m_pixelsClearedLastFrame = m_pixelsCleared;
-    // Every copy and text this frame showed was used in it; what was not is hidden.
-    m_prescale.endFrame();
-    m_text.endFrame();
+    // Every copy and text this frame shows was used in it; what was not is hidden.
+    const auto now = std::chrono::steady_clock::now();
+    m_prescale.endFrame(now);
+    m_text.endFrame(now);
     m_partial = false;
     const bool keep = (m_keepEveryFrame || m_keepNextFrame) && captureFrame();
     SDL_RenderPresent(m_renderer);

@@ -194,6 +194,7 @@ private:
     long long m_pixelsClearedLastFrame = 0;
     size_t m_quadsLastFrame = 0;
     std::string m_dialogFontOverride;
+    bool m_decodedSinceRelease = false;  // some image may be decoded for copies
 };
 
 }  // namespace engine::sdl

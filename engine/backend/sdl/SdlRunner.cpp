@@ -248,15 +248,18 @@ int SdlRunner::run(Application& app) {
         if (d->isEndRequested()) break;
         // A steady beat from the first frame on, so waking a little late does
         // not slow the game down; one that fell behind starts again from now.
+        const int beats = takeBeatsToNextFrame();
         due = std::max(due + std::chrono::duration_cast<Clock::duration>(
-                                 std::chrono::duration<double>(d->getAnimationInterval())),
+                                 std::chrono::duration<double>(d->getAnimationInterval() * beats)),
                        start);
-        if (!waitUntil(due)) break;
+        // At rest, input ends the wait: its answer shows in the next frame.
+        if (!waitUntil(due, beats > 1)) break;
+        due = std::min(due, Clock::now());
     }
     return 0;
 }
 
-bool SdlRunner::waitUntil(std::chrono::steady_clock::time_point deadline) {
+bool SdlRunner::waitUntil(std::chrono::steady_clock::time_point deadline, bool endOnInput) {
     using Clock = std::chrono::steady_clock;
     m_waitHandledEvents = false;
     // A connection that stays readable however often it is read (it hung up)
@@ -275,6 +278,7 @@ bool SdlRunner::waitUntil(std::chrono::steady_clock::time_point deadline) {
                 ++pumps;
                 if (!pumpEvents()) return false;
                 m_waitHandledEvents = true;
+                if (endOnInput && m_eventsSinceLook) return true;
                 continue;
             }
             // The whole wait passed, rounded up: the deadline is behind us.
@@ -286,6 +290,7 @@ bool SdlRunner::waitUntil(std::chrono::steady_clock::time_point deadline) {
         if (woken && !pumpEvents()) return false;
         // Either way SDL has just read the connection dry.
         m_waitHandledEvents = true;
+        if (endOnInput && m_eventsSinceLook) return true;
     }
 }
 
@@ -377,12 +382,26 @@ bool SdlRunner::lookAtScene() {
     return true;
 }
 
-bool SdlRunner::mayHaveChanged() const {
+bool SdlRunner::somethingMoves() const {
     Director* d = Director::getInstance();
     Scene* running = d->getRunningScene();
     return m_forceRender || !m_presentedAny || m_eventsSinceLook || d->getActionManager()->ranLastUpdate() ||
-           running != m_lookedAt || m_lookedAtTransition || m_framesSinceChange < kLookAfterChange ||
-           m_quietFrames + 1 >= std::max(1, m_options.quietLookEvery);
+           running != m_lookedAt || m_lookedAtTransition || m_framesSinceChange < kLookAfterChange;
+}
+
+bool SdlRunner::mayHaveChanged() const {
+    return somethingMoves() || m_quietFrames + 1 >= std::max(1, m_options.quietLookEvery);
+}
+
+int SdlRunner::takeBeatsToNextFrame() {
+    const int every = std::max(1, m_options.quietLookEvery);
+    if (!m_backend || m_renderPredicate || !m_options.drawOnlyChanges || dialog().isOpen() || somethingMoves() ||
+        m_quietFrames + 1 >= every)
+        return 1;
+    // The frames in between would only step a game in which nothing runs.
+    const int beats = every - m_quietFrames;
+    m_quietFrames = every - 1;
+    return beats;
 }
 
 bool SdlRunner::stepAndDrawWhenChanged(float dt, bool minimised) {

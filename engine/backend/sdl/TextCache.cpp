@@ -61,12 +61,14 @@ TextCache::Entry TextCache::lookup(const std::string& path, int pointSize, const
     if (auto it = m_index.find(key); it != m_index.end()) {
         m_lru.splice(m_lru.begin(), m_lru, it->second);
         it->second->frame = m_frame;
+        it->second->used = std::chrono::steady_clock::now();
         return it->second->entry;
     }
 
     Cached cached;
     cached.key = key;
     cached.frame = m_frame;
+    cached.used = std::chrono::steady_clock::now();
     // A failure is cached as an empty entry, so a bad font is not retried every frame.
     if (TTF_Font* f = font(path, pointSize)) {
         const SDL_Color white{255, 255, 255, 255};
@@ -100,16 +102,16 @@ void TextCache::evictBeyondBudget() {
     sdl::evictBeyondBudget(m_lru, m_index, m_bytes, m_maxEntries, m_maxBytes);
 }
 
-void TextCache::endFrame() {
-    ++m_frame;
-    // Most recent first: the stale ones are all at the back.
-    while (!m_lru.empty() && m_lru.back().frame + kStaleFrames < m_frame) {
+void TextCache::endFrame(std::chrono::steady_clock::time_point now) {
+    // Most recent first: the unused ones are all at the back.
+    while (!m_lru.empty() && m_lru.back().frame != m_frame && now - m_lru.back().used >= kUnusedFor) {
         Cached& old = m_lru.back();
         if (old.entry.texture) SDL_DestroyTexture(old.entry.texture);
         m_bytes -= old.bytes;
         m_index.erase(old.key);
         m_lru.pop_back();
     }
+    ++m_frame;
 }
 
 void TextCache::clear() {

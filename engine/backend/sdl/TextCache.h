@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <list>
 #include <map>
@@ -17,8 +18,9 @@ namespace engine::sdl {
 // label that does not change costs one texture copy per frame. Text is
 // rendered white on transparent; its colour is applied when it is drawn, so
 // one texture serves a label and its shadow. The textures are bounded by count
-// and by bytes and the least recently used go first; text no drawn frame has
-// used for kStaleFrames frames goes too (the clock's past seconds, a closed popup).
+// and by bytes and the least recently used go first; text that frames have
+// been drawn without for kUnusedFor goes too (the splash title, the clock's
+// past seconds, a closed popup).
 class TextCache {
 public:
     struct Entry {
@@ -31,7 +33,7 @@ public:
     static constexpr size_t kDefaultMaxBytes = size_t(32) << 20;
     // More point sizes than this means the window keeps being resized: start over.
     static constexpr size_t kMaxFonts = 48;
-    static constexpr uint64_t kStaleFrames = 120;
+    static constexpr std::chrono::milliseconds kUnusedFor{1000};
 
     explicit TextCache(SDL_Renderer* renderer, size_t maxEntries = kDefaultMaxEntries,
                        size_t maxBytes = kDefaultMaxBytes);
@@ -47,8 +49,9 @@ public:
     // Text broken into centred lines no wider than wrapWidth pixels.
     Entry wrapped(const std::string& path, int pointSize, const std::string& text, int wrapWidth);
 
-    // After each drawn frame: drops the text that many frames have not used.
-    void endFrame();
+    // After each drawn frame: drops the text it did not use and none has used
+    // for kUnusedFor.
+    void endFrame(std::chrono::steady_clock::time_point now);
 
     size_t entryCount() const { return m_lru.size(); }
     size_t byteCount() const { return m_bytes; }
@@ -60,6 +63,7 @@ private:
         Entry entry;
         size_t bytes = 0;
         uint64_t frame = 0;  // the drawn frame that last used it
+        std::chrono::steady_clock::time_point used;
     };
     Entry lookup(const std::string& path, int pointSize, const std::string& text, int wrapWidth);
     void evictBeyondBudget();
