@@ -230,6 +230,7 @@ int SdlRunner::run(Application& app) {
     Clock::time_point previous = Clock::now();
     Clock::time_point due = previous;
     m_waitHandledEvents = false;
+    int rested = 1;  // frame intervals the last wait spanned at rest
     while (!d->isEndRequested()) {
         const Clock::time_point start = Clock::now();
         // A wait that ended on its deadline has just read everything there was.
@@ -239,21 +240,30 @@ int SdlRunner::run(Application& app) {
             // In the background nothing is drawn: wait for the event that brings it back.
             SDL_WaitEventTimeout(nullptr, 100);
             previous = due = Clock::now();
+            rested = 1;
             continue;
         }
-        double dt = std::chrono::duration<double>(start - previous).count();
+        const double interval = d->getAnimationInterval();
+        const double dt = std::clamp(std::chrono::duration<double>(start - previous).count(), 0.0,
+                                     std::max(m_options.maxFrameSeconds, interval * rested));
         previous = start;
-        frame(static_cast<float>(std::clamp(dt, 0.0, m_options.maxFrameSeconds)));
+        // After a sleep at rest the game catches up frame by frame, so what
+        // counts time in frames (the score bar's clock) counts it as it would
+        // have, stepped every frame.
+        const int pieces = interval > 0 ? std::clamp(static_cast<int>(std::lround(dt / interval)), 1, rested) : 1;
+        for (int i = 1; i < pieces && !d->isEndRequested(); ++i) stepWithoutDrawing(static_cast<float>(dt / pieces));
+        if (d->isEndRequested()) break;
+        frame(static_cast<float>(dt / pieces));
         if (m_pendingAudio) openAudio();
         if (d->isEndRequested()) break;
         // A steady beat from the first frame on, so waking a little late does
         // not slow the game down; one that fell behind starts again from now.
-        const int beats = takeBeatsToNextFrame();
+        rested = takeBeatsToNextFrame();
         due = std::max(due + std::chrono::duration_cast<Clock::duration>(
-                                 std::chrono::duration<double>(d->getAnimationInterval() * beats)),
+                                 std::chrono::duration<double>(interval * rested)),
                        start);
         // At rest, input ends the wait: its answer shows in the next frame.
-        if (!waitUntil(due, beats > 1)) break;
+        if (!waitUntil(due, rested > 1)) break;
         due = std::min(due, Clock::now());
     }
     return 0;
@@ -365,6 +375,13 @@ bool SdlRunner::frame(float dt) {
     m_backend->releaseIdleImages(std::chrono::steady_clock::now());
     if (m_frameHook) m_frameHook(presented);
     return presented;
+}
+
+void SdlRunner::stepWithoutDrawing(float dt) {
+    Director* d = Director::getInstance();
+    d->setDrawInStep(false);
+    d->step(dt);
+    d->setDrawInStep(true);
 }
 
 bool SdlRunner::lookAtScene() {

@@ -196,6 +196,7 @@ private:
     void updateFrameSize();
     void handleWindowEvent(const SDL_WindowEvent& event);
     bool stepAndDrawWhenChanged(float dt, bool minimised);
+    void stepWithoutDrawing(float dt);
     bool lookAtScene();
     bool mayHaveChanged() const;
     bool somethingMoves() const;
