@@ -141,11 +141,13 @@ void PrescaleCache::drop(std::list<Cached>::iterator it) {
     m_lru.erase(it);
 }
 
-void PrescaleCache::endFrame(std::chrono::steady_clock::time_point now) {
+size_t PrescaleCache::endFrame(std::chrono::steady_clock::time_point now) {
+    const size_t before = m_bytes;
     // Most recent first: the unused ones are all at the back.
     while (!m_lru.empty() && m_lru.back().frame != m_frame && now - m_lru.back().used >= kUnusedFor)
         drop(std::prev(m_lru.end()));
     ++m_frame;
+    return before - m_bytes;
 }
 
 size_t PrescaleCache::byteCountOf(uintptr_t handle) const {

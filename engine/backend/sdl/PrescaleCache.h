@@ -43,7 +43,8 @@ public:
     // After each drawn frame: drops the copies it did not use and none has
     // used for kUnusedFor. (Between drawn frames nothing is dropped: the
     // picture on screen still shows them.)
-    void endFrame(std::chrono::steady_clock::time_point now);
+    // Gives the bytes dropped.
+    size_t endFrame(std::chrono::steady_clock::time_point now);
     // Drops every entry made from that image.
     void release(uintptr_t handle);
     void clear();

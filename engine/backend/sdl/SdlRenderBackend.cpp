@@ -98,11 +98,13 @@ bool even(const SDL_Rect& r) { return r.x % 2 == 0 && r.y % 2 == 0 && r.w % 2 ==
 // A freed full-size image (megabytes) would otherwise stay in the allocator's
 // free lists: glibc raises its mmap threshold after such a free, so the next
 // big block comes from the heap, which only shrinks from the top.
-void returnFreedMemory() {
+void trimHeap() {
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
 }
+
+constexpr size_t kTrimAfterBytes = size_t(256) << 10;
 
 size_t surfaceBytes(const SDL_Surface* s) {
     return s ? static_cast<size_t>(s->h) * static_cast<size_t>(s->pitch) : 0;
@@ -322,6 +324,11 @@ size_t SdlRenderBackend::releaseIdleImages(std::chrono::steady_clock::time_point
     m_decodedSinceRelease = kept;
     if (freed) returnFreedMemory();
     return freed;
+}
+
+void SdlRenderBackend::returnFreedMemory() {
+    trimHeap();
+    m_droppedSinceTrim = 0;
 }
 
 SdlRenderBackend::MemoryUse SdlRenderBackend::memoryUse() const {
@@ -637,8 +644,10 @@ void SdlRenderBackend::endFrame() {
     m_pixelsClearedLastFrame = m_pixelsCleared;
     // Every copy and text this frame shows was used in it; what was not is hidden.
     const auto now = std::chrono::steady_clock::now();
-    m_prescale.endFrame(now);
-    m_text.endFrame(now);
+    m_droppedSinceTrim += m_prescale.endFrame(now) + m_text.endFrame(now);
+    // Small blocks freed amid live ones stay with the allocator until trimmed;
+    // a trim costs a fraction of a millisecond, so only for enough of them.
+    if (m_droppedSinceTrim >= kTrimAfterBytes) returnFreedMemory();
     m_partial = false;
     const bool keep = (m_keepEveryFrame || m_keepNextFrame) && captureFrame();
     SDL_RenderPresent(m_renderer);

@@ -162,6 +162,8 @@ private:
                        SDL_Color color);
     SDL_Surface* copySource(Texture& tex, bool& half);
     static void freeDecoded(Texture& t);
+    // Trims the heap: what images and caches freed would stay with the allocator.
+    void returnFreedMemory();
     void drawTextTexture(const TextCache::Entry& e, Size quad, const Transform& toOutput, SDL_Color color);
     bool captureFrame();
     template <class Draw>
@@ -195,6 +197,7 @@ private:
     size_t m_quadsLastFrame = 0;
     std::string m_dialogFontOverride;
     bool m_decodedSinceRelease = false;  // some image may be decoded for copies
+    size_t m_droppedSinceTrim = 0;       // cache bytes freed since the heap was last trimmed
 };
 
 }  // namespace engine::sdl

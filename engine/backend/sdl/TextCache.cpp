@@ -102,7 +102,8 @@ void TextCache::evictBeyondBudget() {
     sdl::evictBeyondBudget(m_lru, m_index, m_bytes, m_maxEntries, m_maxBytes);
 }
 
-void TextCache::endFrame(std::chrono::steady_clock::time_point now) {
+size_t TextCache::endFrame(std::chrono::steady_clock::time_point now) {
+    const size_t before = m_bytes;
     // Most recent first: the unused ones are all at the back.
     while (!m_lru.empty() && m_lru.back().frame != m_frame && now - m_lru.back().used >= kUnusedFor) {
         Cached& old = m_lru.back();
@@ -112,6 +113,7 @@ void TextCache::endFrame(std::chrono::steady_clock::time_point now) {
         m_lru.pop_back();
     }
     ++m_frame;
+    return before - m_bytes;
 }
 
 void TextCache::clear() {

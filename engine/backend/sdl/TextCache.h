@@ -51,7 +51,8 @@ public:
 
     // After each drawn frame: drops the text it did not use and none has used
     // for kUnusedFor.
-    void endFrame(std::chrono::steady_clock::time_point now);
+    // Gives the bytes dropped.
+    size_t endFrame(std::chrono::steady_clock::time_point now);
 
     size_t entryCount() const { return m_lru.size(); }
     size_t byteCount() const { return m_bytes; }
