@@ -17,6 +17,7 @@
 #include "app/desktop/DesktopBench.h"
 #include "app/desktop/DesktopSaving.h"
 #include "app/desktop/DesktopShortcuts.h"
+#include "app/desktop/MemoryReport.h"
 #include "app/desktop/QuietTerminal.h"
 #include "app/desktop/SolveCommand.h"
 #include "app/desktop/Winnability.h"
@@ -41,6 +42,7 @@ struct Arguments {
     bool reportStartup = false;
     bool solve = false;
     bool reportFrames = false;
+    double reportMemoryAt = 0;  // seconds after exec; 0: no report
     int benchWinPattern = 0;  // 0: no bench
     int windowWidth = 0, windowHeight = 0;
     std::string error;
@@ -71,6 +73,13 @@ Arguments parse(int argc, char** argv) {
         else if (arg == "--report-startup") a.reportStartup = true;
         else if (arg == "--solve") a.solve = true;
         else if (arg == "--report-frames") a.reportFrames = true;
+        else if (arg == "--report-memory") a.reportMemoryAt = 3;
+        else if (arg.rfind("--report-memory=", 0) == 0) {
+            char* end = nullptr;
+            a.reportMemoryAt = std::strtod(arg.c_str() + 16, &end);
+            if (!end || *end || !(a.reportMemoryAt > 0 && a.reportMemoryAt < 3600))
+                a.error = "not a number of seconds: " + arg.substr(16);
+        }
         else if (arg == "--bench-win" || arg == "--bench-win=2") a.benchWinPattern = 2;
         else if (arg == "--bench-win=1") a.benchWinPattern = 1;
         else if (arg == "--window-size" && i + 1 < argc) size = argv[++i];
@@ -164,7 +173,7 @@ int lockDataDirectory(DataDirectoryLock& lock) {
 void usage() {
     std::printf(
         "usage: %s [--solve] [--screenshot FILE] [--software | --accelerated] [--window-size WxH]\n"
-        "       [--report-startup] [--report-frames] [--bench-win[=1|2]] [--version]\n"
+        "       [--report-startup] [--report-frames] [--report-memory[=S]] [--bench-win[=1|2]] [--version]\n"
         "  --solve            say whether the saved game can still be won, and how\n"
         "  --screenshot FILE  deal, let the deal animation finish, write one frame as PNG, exit\n"
         "                     (works without a display)\n"
@@ -175,6 +184,9 @@ void usage() {
         "  --report-startup   print when the window was mapped and when the first frame was\n"
         "                     presented, in ms after exec, then keep running\n"
         "  --report-frames    print the frames presented and stepped when the program ends\n"
+        "  --report-memory[=S] S seconds after exec (default 3) print where the pixels are\n"
+        "                     (decoded images, their copies, text, the frame) and the\n"
+        "                     resident memory, then keep running\n"
         "  --bench-win[=N]    after the deal, put every card on its foundation and let the\n"
         "                     board's completion check start the win; print the CPU used per\n"
         "                     presented frame of the win animation, then exit. N picks the\n"
@@ -255,11 +267,15 @@ int main(int argc, char** argv) {
     saving.install();
     std::unique_ptr<StartupReport> startup;
     std::unique_ptr<WinBench> bench;
+    std::unique_ptr<MemoryReport> memory;
     if (args.benchWinPattern) bench = std::make_unique<WinBench>(runner, args.benchWinPattern);
     if (args.reportStartup) startup = std::make_unique<StartupReport>(ExecOrigin::capture(mainEntered));
+    if (args.reportMemoryAt > 0)
+        memory = std::make_unique<MemoryReport>(runner, ExecOrigin::capture(mainEntered), args.reportMemoryAt);
     runner.setFrameHook([&](bool presented) {
         if (startup && presented) startup->framePresented(runner.windowShownAt());
         if (bench) bench->afterFrame();
+        if (memory) memory->afterFrame();
         saving.afterFrame();
     });
 

@@ -234,10 +234,34 @@ TEST_F(SdlRedraw, WaitingHandlesInputAsItComesAndReturnsAtTheDeadline) {
     ASSERT_EQ(log.keys.size(), 1u);
     EXPECT_EQ(log.keys[0].second, engine::KeyCode::KEY_SPACE);
 
+    // A wait that input may end (the loop at rest) ends with the first event.
+    runner().frame(kDt);
+    SDL_PushEvent(&e);
+    const auto far = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    EXPECT_TRUE(runner().waitUntil(far, true));
+    EXPECT_LT(std::chrono::steady_clock::now(), far);
+    EXPECT_EQ(log.keys.size(), 2u);
+
     Director::getInstance()->end();
     SDL_PushEvent(&e);
     EXPECT_FALSE(runner().waitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(5)))
         << "an end asked for while waiting stops the wait";
+}
+
+TEST_F(SdlRedraw, AtRestTheLoopSleepsUntilTheNextLookWhichThenSeesWhatChanged) {
+    for (int i = 0; i < 30; ++i) runner().frame(kDt);
+    const int every = engine::sdl::RunnerOptions{}.quietLookEvery;
+    const int beats = runner().takeBeatsToNextFrame();
+    EXPECT_GT(beats, 1);
+    EXPECT_LE(beats, every);
+    EXPECT_EQ(runner().takeBeatsToNextFrame(), 1) << "the frame after the sleep is a look";
+    label->setString("Time: 00:09");  // as the clock's scheduled update does
+    EXPECT_TRUE(runner().frame(kDt * static_cast<float>(beats)));
+    EXPECT_EQ(runner().takeBeatsToNextFrame(), 1) << "just changed";
+    for (int i = 0; i < 30; ++i) runner().frame(kDt);
+    a->runAction(engine::MoveBy::create(0.5f, {5, 0}));
+    runner().frame(kDt);
+    EXPECT_EQ(runner().takeBeatsToNextFrame(), 1) << "an action runs";
 }
 
 using engine::sdl::DrawnCall;

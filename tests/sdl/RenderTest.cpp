@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -221,6 +222,89 @@ TEST_F(SdlLetterboxedScene, SoftwareCopiesAreResampledOnceAndGoWithTheirImage) {
     engine::AutoreleasePool::drain();
     EXPECT_EQ(scene.backend().textureCount(), 0u);
     EXPECT_EQ(cache.entryCount(), 0u);
+}
+
+namespace {
+
+// Stripes of four colours, so a copy made from the image at half size differs
+// from one made from it at full size.
+void writeStripedPng(const std::string& path, int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    const Uint32 colours[4] = {SDL_MapRGBA(s->format, 250, 10, 10, 255), SDL_MapRGBA(s->format, 10, 250, 10, 255),
+                               SDL_MapRGBA(s->format, 10, 10, 250, 255), SDL_MapRGBA(s->format, 240, 240, 20, 128)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = colours[(x / 3 + y / 2) % 4];
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+}
+
+}  // namespace
+
+TEST_F(SdlLetterboxedScene, FreedImagesDecodeAgainIntoTheSameCopies) {
+    ASSERT_TRUE(scene.backend().isSoftware());
+    const std::string stripes = scene.dir().file("stripes.png");
+    writeStripedPng(stripes, 40, 40);
+    // One copy from the image at half size (drawn at a quarter), one enlarged from it at full size.
+    place(root, stripes, {30, 30}, 0.25f, 0.25f);
+    place(root, split, {70, 70}, 1.7f, 1.3f);
+    const FrameImage before = render();
+    engine::sdl::SdlRenderBackend& backend = scene.backend();
+    const size_t copies = backend.prescaleCache().entryCount();
+    ASSERT_GT(backend.memoryUse().decoded, 0u);
+
+    const auto later = std::chrono::steady_clock::now() + 2 * engine::sdl::SdlRenderBackend::kKeepDecodedFor;
+    EXPECT_EQ(backend.releaseIdleImages(std::chrono::steady_clock::now()), 0u) << "copies were just made";
+    EXPECT_GT(backend.releaseIdleImages(later), 0u);
+    EXPECT_EQ(backend.memoryUse().decoded, 0u);
+    Director::getInstance()->step(1.0f / 60);
+    EXPECT_EQ(backend.decodedTextureCount(), 0u) << "drawing what has its copies decodes nothing";
+    EXPECT_EQ(backend.prescaleCache().entryCount(), copies);
+
+    // Every copy made again, from the files decoded afresh, is the one made the first time.
+    backend.prescaleCache().clear();
+    FrameImage after;
+    Director::getInstance()->step(1.0f / 60);
+    ASSERT_TRUE(backend.readPixels(after));
+    EXPECT_GT(backend.memoryUse().decoded, 0u);
+    EXPECT_TRUE(before.rgba == after.rgba);
+}
+
+// Frame by frame as the backend drives them: what a drawn frame used stays,
+// what frames have gone without for a second is dropped.
+TEST(SdlCaches, WhatDrawnFramesGoWithoutForASecondIsDropped) {
+    sdltest::SdlScene scene(100, 150, Size(100, 150), ResolutionPolicy::SHOW_ALL);
+    ASSERT_TRUE(scene.ok()) << scene.failure();
+    const std::string font = sdltest::testFont();
+    ASSERT_FALSE(font.empty()) << "no system font installed";
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(image, nullptr, SDL_MapRGBA(image->format, 200, 30, 30, 255));
+    engine::sdl::PrescaleCache copies(scene.backend().sdlRenderer());
+    engine::sdl::TextCache text(scene.backend().sdlRenderer());
+    const SDL_Rect whole{0, 0, 8, 8};
+    const auto drawFrame = [&](bool both, std::chrono::steady_clock::time_point end) {
+        copies.get(1, image, whole, 4, 4);
+        text.line(font, 20, "shown");
+        if (both) {
+            copies.get(2, image, whole, 6, 6);
+            text.line(font, 20, "hidden later");
+        }
+        copies.endFrame(end);
+        text.endFrame(end);
+    };
+    const auto now = std::chrono::steady_clock::now();
+    const auto second = engine::sdl::PrescaleCache::kUnusedFor;
+    drawFrame(true, now + 5 * second);
+    EXPECT_EQ(copies.entryCount(), 2u) << "all used by the frame itself";
+    drawFrame(false, now + second / 2);
+    EXPECT_EQ(copies.entryCount(), 2u) << "gone without for half a second";
+    EXPECT_EQ(text.entryCount(), 2u);
+    drawFrame(false, now + 2 * second);
+    EXPECT_EQ(copies.entryCount(), 1u);
+    EXPECT_EQ(text.entryCount(), 1u);
+    EXPECT_NE(copies.find(1, whole, 4, 4).texture, nullptr);
+    EXPECT_EQ(copies.find(2, whole, 6, 6).texture, nullptr);
+    SDL_FreeSurface(image);
 }
 
 TEST(SdlPrescale, AveragesWithAlphaSoEdgesDoNotDarken) {

@@ -88,15 +88,23 @@ PrescaleCache::PrescaleCache(SDL_Renderer* renderer, size_t maxBytes, size_t max
 
 PrescaleCache::~PrescaleCache() { clear(); }
 
+PrescaleCache::Entry PrescaleCache::find(uintptr_t handle, const SDL_Rect& rect, int width, int height) {
+    const auto it = m_index.find(Key{handle, rect.x, rect.y, rect.w, rect.h, width, height});
+    if (it == m_index.end()) return {};
+    m_lru.splice(m_lru.begin(), m_lru, it->second);
+    it->second->frame = m_frame;
+    it->second->used = std::chrono::steady_clock::now();
+    return it->second->entry;
+}
+
 PrescaleCache::Entry PrescaleCache::get(uintptr_t handle, SDL_Surface* source, const SDL_Rect& rect, int width,
                                         int height) {
     const Key key{handle, rect.x, rect.y, rect.w, rect.h, width, height};
-    if (auto it = m_index.find(key); it != m_index.end()) {
-        m_lru.splice(m_lru.begin(), m_lru, it->second);
-        return it->second->entry;
-    }
+    if (m_index.count(key)) return find(handle, rect, width, height);
     Cached c;
     c.key = key;
+    c.frame = m_frame;
+    c.used = std::chrono::steady_clock::now();
     if (SDL_Surface* scaled = resample(source, rect, width, height)) {
         bool opaque = true;
         for (int y = 0; y < height && opaque; ++y) {
@@ -126,16 +134,34 @@ void PrescaleCache::evict() {
     sdl::evictBeyondBudget(m_lru, m_index, m_bytes, m_maxEntries, m_maxBytes);
 }
 
+void PrescaleCache::drop(std::list<Cached>::iterator it) {
+    if (it->entry.texture) SDL_DestroyTexture(it->entry.texture);
+    m_bytes -= it->bytes;
+    m_index.erase(it->key);
+    m_lru.erase(it);
+}
+
+size_t PrescaleCache::endFrame(std::chrono::steady_clock::time_point now) {
+    const size_t before = m_bytes;
+    // Most recent first: the unused ones are all at the back.
+    while (!m_lru.empty() && m_lru.back().frame != m_frame && now - m_lru.back().used >= kUnusedFor)
+        drop(std::prev(m_lru.end()));
+    ++m_frame;
+    return before - m_bytes;
+}
+
+size_t PrescaleCache::byteCountOf(uintptr_t handle) const {
+    size_t bytes = 0;
+    for (const Cached& c : m_lru)
+        if (std::get<0>(c.key) == handle) bytes += c.bytes;
+    return bytes;
+}
+
 void PrescaleCache::release(uintptr_t handle) {
     for (auto it = m_lru.begin(); it != m_lru.end();) {
-        if (std::get<0>(it->key) == handle) {
-            if (it->entry.texture) SDL_DestroyTexture(it->entry.texture);
-            m_bytes -= it->bytes;
-            m_index.erase(it->key);
-            it = m_lru.erase(it);
-        } else {
-            ++it;
-        }
+        auto next = std::next(it);
+        if (std::get<0>(it->key) == handle) drop(it);
+        it = next;
     }
 }
 

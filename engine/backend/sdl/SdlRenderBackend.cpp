@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -97,10 +98,16 @@ bool even(const SDL_Rect& r) { return r.x % 2 == 0 && r.y % 2 == 0 && r.w % 2 ==
 // A freed full-size image (megabytes) would otherwise stay in the allocator's
 // free lists: glibc raises its mmap threshold after such a free, so the next
 // big block comes from the heap, which only shrinks from the top.
-void returnFreedMemory() {
+void trimHeap() {
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+}
+
+constexpr size_t kTrimAfterBytes = size_t(256) << 10;
+
+size_t surfaceBytes(const SDL_Surface* s) {
+    return s ? static_cast<size_t>(s->h) * static_cast<size_t>(s->pitch) : 0;
 }
 
 bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
@@ -255,7 +262,10 @@ bool SdlRenderBackend::decodeFull(Texture& t) {
     if (t.pixels) return true;
     if (t.failed) return false;
     t.pixels = decodeFile(t);
-    if (t.pixels) return true;
+    if (t.pixels) {
+        m_decodedSinceRelease = true;
+        return true;
+    }
     t.failed = true;
     reportMissingResource("image", t.path);
     return false;
@@ -286,6 +296,71 @@ void SdlRenderBackend::releaseTexture(uintptr_t handle) {
     if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
     if (it->second.half) SDL_FreeSurface(it->second.half);
     m_textures.erase(it);
+}
+
+void SdlRenderBackend::freeDecoded(Texture& t) {
+    if (t.pixels) SDL_FreeSurface(t.pixels);
+    if (t.half) SDL_FreeSurface(t.half);
+    t.pixels = nullptr;
+    t.half = nullptr;
+}
+
+size_t SdlRenderBackend::releaseIdleImages(std::chrono::steady_clock::time_point now,
+                                           std::chrono::steady_clock::duration idleFor) {
+    // Called every frame, also at rest: only a copy made since the last look
+    // can have left an image decoded.
+    if (!m_software || !m_decodedSinceRelease) return 0;
+    size_t freed = 0;
+    bool kept = false;
+    for (auto& [handle, t] : m_textures) {
+        if (!t.pixels && !t.half) continue;
+        if (now - t.madeCopy < idleFor) {
+            kept = true;
+            continue;
+        }
+        freed += surfaceBytes(t.pixels) + surfaceBytes(t.half);
+        freeDecoded(t);
+    }
+    m_decodedSinceRelease = kept;
+    if (freed) returnFreedMemory();
+    return freed;
+}
+
+void SdlRenderBackend::returnFreedMemory() {
+    trimHeap();
+    m_droppedSinceTrim = 0;
+}
+
+SdlRenderBackend::MemoryUse SdlRenderBackend::memoryUse() const {
+    MemoryUse use;
+    for (const auto& [handle, t] : m_textures) {
+        use.decoded += surfaceBytes(t.pixels) + surfaceBytes(t.half);
+        if (t.texture) use.wholeTextures += static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
+    }
+    use.copies = m_prescale.byteCount();
+    use.text = m_text.byteCount();
+    if (m_software) use.frame = static_cast<size_t>(outputWidth()) * static_cast<size_t>(outputHeight()) * 4;
+    use.keptFrame = m_kept.rgba.capacity();
+    return use;
+}
+
+std::string SdlRenderBackend::describeImages() const {
+    std::vector<std::string> lines;
+    for (const auto& [handle, t] : m_textures) {
+        const size_t copies = m_prescale.byteCountOf(handle) + m_prescale.byteCountOf(halfKey(handle));
+        const size_t decoded = surfaceBytes(t.pixels) + surfaceBytes(t.half);
+        if (!copies && !decoded && !t.texture) continue;
+        const std::string file = t.path.substr(t.path.find_last_of('/') + 1);
+        char line[512];
+        std::snprintf(line, sizeof line, "%-28s %5d x %-5d decoded %7.1f KiB%s, copies %7.1f KiB%s", file.c_str(),
+                      t.width, t.height, static_cast<double>(decoded) / 1024, t.half ? " (half size)" : "",
+                      static_cast<double>(copies) / 1024, t.texture ? ", whole texture" : "");
+        lines.emplace_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
 }
 
 size_t SdlRenderBackend::decodedTextureCount() const {
@@ -434,40 +509,23 @@ bool SdlRenderBackend::drawPrescaled(uintptr_t handle, Texture& tex, const Rect&
     SDL_Rect whole{0, 0, tex.width, tex.height};
     if (!SDL_IntersectRect(&src, &whole, &src)) return true;
     const SDL_Rect dst{static_cast<int>(X0), static_cast<int>(Y0), static_cast<int>(X1 - X0), static_cast<int>(Y1 - Y0)};
-    SDL_Surface* from = nullptr;
-    SDL_Rect rect = src;
-    uintptr_t key = handle;
     // Shrunk to half or less, a copy can come from the image at half size: a
     // quarter of the memory for the same picture. The first larger draw brings
     // the full size back for good (one more decode), so the two never alternate.
-    if (!tex.keepFull && dst.w * 2 <= src.w && dst.h * 2 <= src.h && even(src)) {
-        if (!tex.half && decodeFull(tex)) {
-            tex.half = halve(tex.pixels);
-            if (tex.half) {
-                SDL_FreeSurface(tex.pixels);
-                tex.pixels = nullptr;
-                returnFreedMemory();
-            }
-        }
-        if (tex.half) {
-            from = tex.half;
-            rect = {src.x / 2, src.y / 2, src.w / 2, src.h / 2};
-            key = halfKey(handle);
-        }
-    }
-    if (!from) {
-        if (!decodeFull(tex)) return true;
-        tex.keepFull = true;
-        if (tex.half) {
-            SDL_FreeSurface(tex.half);
-            tex.half = nullptr;
-        }
-        from = tex.pixels;
-    }
+    bool half = !tex.keepFull && dst.w * 2 <= src.w && dst.h * 2 <= src.h && even(src);
+    const SDL_Rect halfRect{src.x / 2, src.y / 2, src.w / 2, src.h / 2};
     // Even a 1:1 copy goes through the cache: it copies the rectangle, where a
     // texture of the whole sheet would copy every sprite on it.
-    PrescaleCache::Entry e = m_prescale.get(key, from, rect, dst.w, dst.h);
-    if (!e.texture) return false;
+    PrescaleCache::Entry e = half ? m_prescale.find(halfKey(handle), halfRect, dst.w, dst.h)
+                                  : m_prescale.find(handle, src, dst.w, dst.h);
+    if (!e.texture) {
+        // Only a copy still to be made needs the image decoded.
+        SDL_Surface* from = copySource(tex, half);
+        if (!from) return true;
+        e = m_prescale.get(half ? halfKey(handle) : handle, from, half ? halfRect : src, dst.w, dst.h);
+        tex.madeCopy = std::chrono::steady_clock::now();
+        if (!e.texture) return false;
+    }
     SDL_Texture* texture = e.texture;
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
@@ -479,13 +537,35 @@ bool SdlRenderBackend::drawPrescaled(uintptr_t handle, Texture& tex, const Rect&
     return true;
 }
 
+SDL_Surface* SdlRenderBackend::copySource(Texture& tex, bool& half) {
+    if (half && !tex.half && decodeFull(tex)) {
+        tex.half = halve(tex.pixels);
+        if (tex.half) {
+            SDL_FreeSurface(tex.pixels);
+            tex.pixels = nullptr;
+            returnFreedMemory();
+        }
+    }
+    if (half && tex.half) return tex.half;
+    half = false;
+    if (!decodeFull(tex)) return nullptr;
+    tex.keepFull = true;
+    if (tex.half) {
+        SDL_FreeSurface(tex.half);
+        tex.half = nullptr;
+    }
+    return tex.pixels;
+}
+
 void SdlRenderBackend::drawTexture(uintptr_t handle, const Rect& source, Size quad, const Transform& world,
                                    Color3B tint, uint8_t opacity) {
     if (!m_inFrame || opacity == 0) return;
     auto it = m_textures.find(handle);
     if (it == m_textures.end()) return;
     Texture& tex = it->second;
-    if (!decode(tex)) return;
+    if (tex.failed) return;
+    // The software renderer decodes only to make a copy (drawPrescaled, textureOf).
+    if (!m_software && !decode(tex)) return;
     const Transform t = m_toOutput * world;
     const SDL_Color color{tint.r, tint.g, tint.b, opacity};
     if (m_software && drawPrescaled(handle, tex, source, quad, t, color)) return;
@@ -562,6 +642,12 @@ void SdlRenderBackend::endFrame() {
     m_dialog.draw(m_renderer, m_box.outputWidth, m_box.outputHeight);
     m_lastFramePartial = m_partial;
     m_pixelsClearedLastFrame = m_pixelsCleared;
+    // Every copy and text this frame shows was used in it; what was not is hidden.
+    const auto now = std::chrono::steady_clock::now();
+    m_droppedSinceTrim += m_prescale.endFrame(now) + m_text.endFrame(now);
+    // Small blocks freed amid live ones stay with the allocator until trimmed;
+    // a trim costs a fraction of a millisecond, so only for enough of them.
+    if (m_droppedSinceTrim >= kTrimAfterBytes) returnFreedMemory();
     m_partial = false;
     const bool keep = (m_keepEveryFrame || m_keepNextFrame) && captureFrame();
     SDL_RenderPresent(m_renderer);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -103,6 +104,27 @@ public:
     // Pixels the last frame cleared and drew again.
     long long pixelsRedrawnLastFrame() const { return m_pixelsClearedLastFrame; }
 
+    // Software renderer: an image decoded to make copies (PrescaleCache) is
+    // freed once it has made no new copy for `idleFor`; the copies stay, and
+    // the file is decoded again when a new one is wanted. The runner calls
+    // this between frames. Gives the bytes freed.
+    static constexpr std::chrono::milliseconds kKeepDecodedFor{1000};
+    size_t releaseIdleImages(std::chrono::steady_clock::time_point now,
+                             std::chrono::steady_clock::duration idleFor = kKeepDecodedFor);
+
+    // Where this backend's pixels are, in bytes.
+    struct MemoryUse {
+        size_t decoded = 0;        // decoded images (full or half size) kept to make copies from
+        size_t wholeTextures = 0;  // textures of whole images (a GPU's, or turned quads on software)
+        size_t copies = 0;         // the prescale cache
+        size_t text = 0;           // the text cache
+        size_t frame = 0;          // the window surface the software renderer draws into
+        size_t keptFrame = 0;      // the copy kept for readPixels
+    };
+    MemoryUse memoryUse() const;
+    // One line per image that holds pixels: its file, decoded bytes and copies.
+    std::string describeImages() const;
+
     size_t textureCount() const { return m_textures.size(); }
     // Images are decoded when first drawn; how many have been so far.
     size_t decodedTextureCount() const;
@@ -127,6 +149,7 @@ private:
         bool keepFull = false;           // a larger copy was needed once: the full size stays
         std::string path;                // decoded from here at the first draw
         bool failed = false;             // the decode failed once: drawn as nothing from then on
+        std::chrono::steady_clock::time_point madeCopy{};  // when pixels or half last made a copy
     };
     SDL_Surface* decodeFile(const Texture& t) const;
     bool decode(Texture& t);
@@ -137,6 +160,10 @@ private:
                   SDL_Color color);
     bool drawPrescaled(uintptr_t handle, Texture& tex, const Rect& source, Size quad, const Transform& toOutput,
                        SDL_Color color);
+    SDL_Surface* copySource(Texture& tex, bool& half);
+    static void freeDecoded(Texture& t);
+    // Trims the heap: what images and caches freed would stay with the allocator.
+    void returnFreedMemory();
     void drawTextTexture(const TextCache::Entry& e, Size quad, const Transform& toOutput, SDL_Color color);
     bool captureFrame();
     template <class Draw>
@@ -169,6 +196,8 @@ private:
     long long m_pixelsClearedLastFrame = 0;
     size_t m_quadsLastFrame = 0;
     std::string m_dialogFontOverride;
+    bool m_decodedSinceRelease = false;  // some image may be decoded for copies
+    size_t m_droppedSinceTrim = 0;       // cache bytes freed since the heap was last trimmed
 };
 
 }  // namespace engine::sdl

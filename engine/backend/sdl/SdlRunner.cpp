@@ -230,6 +230,7 @@ int SdlRunner::run(Application& app) {
     Clock::time_point previous = Clock::now();
     Clock::time_point due = previous;
     m_waitHandledEvents = false;
+    int rested = 1;  // frame intervals the last wait spanned at rest
     while (!d->isEndRequested()) {
         const Clock::time_point start = Clock::now();
         // A wait that ended on its deadline has just read everything there was.
@@ -239,24 +240,36 @@ int SdlRunner::run(Application& app) {
             // In the background nothing is drawn: wait for the event that brings it back.
             SDL_WaitEventTimeout(nullptr, 100);
             previous = due = Clock::now();
+            rested = 1;
             continue;
         }
-        double dt = std::chrono::duration<double>(start - previous).count();
+        const double interval = d->getAnimationInterval();
+        const double dt = std::clamp(std::chrono::duration<double>(start - previous).count(), 0.0,
+                                     std::max(m_options.maxFrameSeconds, interval * rested));
         previous = start;
-        frame(static_cast<float>(std::clamp(dt, 0.0, m_options.maxFrameSeconds)));
+        // After a sleep at rest the game catches up frame by frame, so what
+        // counts time in frames (the score bar's clock) counts it as it would
+        // have, stepped every frame.
+        const int pieces = interval > 0 ? std::clamp(static_cast<int>(std::lround(dt / interval)), 1, rested) : 1;
+        for (int i = 1; i < pieces && !d->isEndRequested(); ++i) stepWithoutDrawing(static_cast<float>(dt / pieces));
+        if (d->isEndRequested()) break;
+        frame(static_cast<float>(dt / pieces));
         if (m_pendingAudio) openAudio();
         if (d->isEndRequested()) break;
         // A steady beat from the first frame on, so waking a little late does
         // not slow the game down; one that fell behind starts again from now.
+        rested = takeBeatsToNextFrame();
         due = std::max(due + std::chrono::duration_cast<Clock::duration>(
-                                 std::chrono::duration<double>(d->getAnimationInterval())),
+                                 std::chrono::duration<double>(interval * rested)),
                        start);
-        if (!waitUntil(due)) break;
+        // At rest, input ends the wait: its answer shows in the next frame.
+        if (!waitUntil(due, rested > 1)) break;
+        due = std::min(due, Clock::now());
     }
     return 0;
 }
 
-bool SdlRunner::waitUntil(std::chrono::steady_clock::time_point deadline) {
+bool SdlRunner::waitUntil(std::chrono::steady_clock::time_point deadline, bool endOnInput) {
     using Clock = std::chrono::steady_clock;
     m_waitHandledEvents = false;
     // A connection that stays readable however often it is read (it hung up)
@@ -275,6 +288,7 @@ bool SdlRunner::waitUntil(std::chrono::steady_clock::time_point deadline) {
                 ++pumps;
                 if (!pumpEvents()) return false;
                 m_waitHandledEvents = true;
+                if (endOnInput && m_eventsSinceLook) return true;
                 continue;
             }
             // The whole wait passed, rounded up: the deadline is behind us.
@@ -286,6 +300,7 @@ bool SdlRunner::waitUntil(std::chrono::steady_clock::time_point deadline) {
         if (woken && !pumpEvents()) return false;
         // Either way SDL has just read the connection dry.
         m_waitHandledEvents = true;
+        if (endOnInput && m_eventsSinceLook) return true;
     }
 }
 
@@ -356,8 +371,17 @@ bool SdlRunner::frame(float dt) {
     }
     // A dialog opened by this frame's game code takes the finger away from the game.
     if (dialog().isOpen() && m_touchActive) cancelTouch();
+    // Images whose copies are made are not needed by the frames to come.
+    m_backend->releaseIdleImages(std::chrono::steady_clock::now());
     if (m_frameHook) m_frameHook(presented);
     return presented;
+}
+
+void SdlRunner::stepWithoutDrawing(float dt) {
+    Director* d = Director::getInstance();
+    d->setDrawInStep(false);
+    d->step(dt);
+    d->setDrawInStep(true);
 }
 
 bool SdlRunner::lookAtScene() {
@@ -375,12 +399,26 @@ bool SdlRunner::lookAtScene() {
     return true;
 }
 
-bool SdlRunner::mayHaveChanged() const {
+bool SdlRunner::somethingMoves() const {
     Director* d = Director::getInstance();
     Scene* running = d->getRunningScene();
     return m_forceRender || !m_presentedAny || m_eventsSinceLook || d->getActionManager()->ranLastUpdate() ||
-           running != m_lookedAt || m_lookedAtTransition || m_framesSinceChange < kLookAfterChange ||
-           m_quietFrames + 1 >= std::max(1, m_options.quietLookEvery);
+           running != m_lookedAt || m_lookedAtTransition || m_framesSinceChange < kLookAfterChange;
+}
+
+bool SdlRunner::mayHaveChanged() const {
+    return somethingMoves() || m_quietFrames + 1 >= std::max(1, m_options.quietLookEvery);
+}
+
+int SdlRunner::takeBeatsToNextFrame() {
+    const int every = std::max(1, m_options.quietLookEvery);
+    if (!m_backend || m_renderPredicate || !m_options.drawOnlyChanges || dialog().isOpen() || somethingMoves() ||
+        m_quietFrames + 1 >= every)
+        return 1;
+    // The frames in between would only step a game in which nothing runs.
+    const int beats = every - m_quietFrames;
+    m_quietFrames = every - 1;
+    return beats;
 }
 
 bool SdlRunner::stepAndDrawWhenChanged(float dt, bool minimised) {

@@ -70,6 +70,7 @@ struct RunnerOptions {
     // input or window event, no scene change or transition, nothing changed
     // lately), the scene is looked at only every this many frames: scheduled
     // updates alone then show up to this many frames late. 1 looks every frame.
+    // run() then also steps the game only that often; input still wakes it at once.
     int quietLookEvery = 8;
     // With the software renderer such a frame redraws only the pixels whose
     // draw calls changed; the rest of the last frame stays. False redraws it whole.
@@ -141,8 +142,13 @@ public:
     // the frame shows something new. True when it was presented.
     bool frame(float dt);
     // Sleeps until `deadline`, handling events as they come; never spins.
-    // False once the director was asked to end.
-    bool waitUntil(std::chrono::steady_clock::time_point deadline);
+    // With `endOnInput`, returns as soon as an event was handled. False once
+    // the director was asked to end.
+    bool waitUntil(std::chrono::steady_clock::time_point deadline, bool endOnInput = false);
+    // How many frame intervals run() waits before the next frame: 1, or at
+    // rest (nothing ran that could change the picture) up to the next look,
+    // which that frame then makes.
+    int takeBeatsToNextFrame();
 
     void setKeyHook(KeyHook hook) { m_keyHook = std::move(hook); }
     void setCloseHook(CloseHook hook) { m_closeHook = std::move(hook); }
@@ -190,8 +196,10 @@ private:
     void updateFrameSize();
     void handleWindowEvent(const SDL_WindowEvent& event);
     bool stepAndDrawWhenChanged(float dt, bool minimised);
+    void stepWithoutDrawing(float dt);
     bool lookAtScene();
     bool mayHaveChanged() const;
+    bool somethingMoves() const;
     bool somethingToPump(std::chrono::steady_clock::time_point now, bool lookAtConnection) const;
     uint64_t frameSignature() const;
     void handleKey(const SDL_KeyboardEvent& event);

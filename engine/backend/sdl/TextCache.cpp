@@ -60,11 +60,15 @@ TextCache::Entry TextCache::lookup(const std::string& path, int pointSize, const
     std::string key = makeKey(path, pointSize, wrapWidth, text);
     if (auto it = m_index.find(key); it != m_index.end()) {
         m_lru.splice(m_lru.begin(), m_lru, it->second);
+        it->second->frame = m_frame;
+        it->second->used = std::chrono::steady_clock::now();
         return it->second->entry;
     }
 
     Cached cached;
     cached.key = key;
+    cached.frame = m_frame;
+    cached.used = std::chrono::steady_clock::now();
     // A failure is cached as an empty entry, so a bad font is not retried every frame.
     if (TTF_Font* f = font(path, pointSize)) {
         const SDL_Color white{255, 255, 255, 255};
@@ -96,6 +100,20 @@ TextCache::Entry TextCache::lookup(const std::string& path, int pointSize, const
 
 void TextCache::evictBeyondBudget() {
     sdl::evictBeyondBudget(m_lru, m_index, m_bytes, m_maxEntries, m_maxBytes);
+}
+
+size_t TextCache::endFrame(std::chrono::steady_clock::time_point now) {
+    const size_t before = m_bytes;
+    // Most recent first: the unused ones are all at the back.
+    while (!m_lru.empty() && m_lru.back().frame != m_frame && now - m_lru.back().used >= kUnusedFor) {
+        Cached& old = m_lru.back();
+        if (old.entry.texture) SDL_DestroyTexture(old.entry.texture);
+        m_bytes -= old.bytes;
+        m_index.erase(old.key);
+        m_lru.pop_back();
+    }
+    ++m_frame;
+    return before - m_bytes;
 }
 
 void TextCache::clear() {
