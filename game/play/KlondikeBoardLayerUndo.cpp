@@ -19,11 +19,6 @@ void KlondikeBoardLayer::turnDown(CardSpriteKlondike* card) {
     card->flipActionIsDown(0);
 }
 
-void KlondikeBoardLayer::removeLastUndoRecord() {
-    auto& history = KlondikeManager::getInstance()->listMoveUndo;
-    if (!history.empty()) history.pop_back();
-}
-
 std::vector<CardSpriteKlondike*> KlondikeBoardLayer::spritesOf(int p, size_t fromIndex) const {
     std::vector<CardSpriteKlondike*> out;
     const CardList& cards = pile(p);
@@ -35,13 +30,13 @@ void KlondikeBoardLayer::DoUndo() {
     if (!touchInputEnabled || !hintEnabled) return;
     if (autoCompleteButton && autoCompleteButton->isVisible()) return;
     KlondikeManager* model = KlondikeManager::getInstance();
-    int kind = model->doUndo();
-    if (kind == MOVE_NONE || model->listMoveUndo.empty()) return;
+    const UndoneMoveKlondike undone = model->undoLastMove();
+    if (undone.kind == MOVE_NONE) return;
     touchInputEnabled = false;
     SoundHelper::getInstance()->playEffect("sounds/place_card1.wav");
 
     HelperKlondike* helper = HelperKlondike::getInstance();
-    const MoveKlondike m = model->listMoveUndo.back();
+    const MoveKlondike m = undone.move;
     const int from = m.fromPile, to = m.toPile, id = m.card.cardId;
     auto refreshScore = [&] {
         if (gameScene) gameScene->SetHubLayer();
@@ -52,30 +47,22 @@ void KlondikeBoardLayer::DoUndo() {
         helper->countScoreForDoUpCardLeftFromPile(true);
     };
 
-    switch (kind) {
+    switch (undone.kind) {
         case MOVE_TABLEAU_TO_TABLEAU: {
             int i = model->getInDexCardDataInCollum(from, id);
-            if (i < 0) {
-                removeLastUndoRecord();
-                break;
-            }
+            if (i < 0) break;
             uncoverUndone(i);
             for (size_t k = static_cast<size_t>(i); k < pile(from).size(); ++k)
                 flyCardTo(sprite(pile(from)[k].cardId), from, static_cast<int>(k), false);
             helper->countScoreForUndo(to, from);
             refreshScore();
-            removeLastUndoRecord();
             break;
         }
         case MOVE_TABLEAU_TO_FOUNDATION: {
             int i = model->getInDexCardDataInCollum(from, id);
-            if (i < 0) {
-                removeLastUndoRecord();
-                break;
-            }
+            if (i < 0) break;
             uncoverUndone(i);
             flyCardTo(sprite(id), from, i, false);
-            removeLastUndoRecord();
             helper->countScoreForUndo(to, from);
             refreshScore();
             break;
@@ -84,7 +71,6 @@ void KlondikeBoardLayer::DoUndo() {
         case MOVE_FOUNDATION_TO_FOUNDATION: {
             int i = model->getInDexCardDataInCollum(from, id);
             if (i >= 0) flyCardTo(sprite(id), from, i, false);
-            removeLastUndoRecord();
             helper->countScoreForUndo(to, from);
             refreshScore();
             break;
@@ -93,33 +79,26 @@ void KlondikeBoardLayer::DoUndo() {
         case MOVE_WASTE_TO_FOUNDATION: {
             int i = model->getInDexCardDataInCollum(PILE_WASTE, id);
             if (i >= 0) flyCardTo(sprite(id), PILE_WASTE, i, true);
-            removeLastUndoRecord();
             DrawInWaste();
             helper->countScoreForUndo(to, from);
             refreshScore();
             break;
         }
         case MOVE_STOCK_TO_WASTE: {
-            int mode = settingsKlondike()->gameMode;
             Vec2 stockAt = uiManagerKlondike()->pilePositions[PILE_STOCK];
-            int i = model->getInDexCardDataInCollum(PILE_WASTE, id);
-            if ((mode == GAME_MODE_DRAW_ONE || mode == GAME_MODE_DRAW_THREE) && i >= 0) {
-                // The waste cards 0..i are the ones that draw took out of the
-                // stock; they go back on top of it in this order, each at the
-                // z-order of its place there, so that the stock's top shows.
-                const int stockSize = static_cast<int>(pile(PILE_STOCK).size());
-                std::vector<CardSpriteKlondike*> drawn = spritesOf(PILE_WASTE, 0);
-                for (size_t j = 0; j <= static_cast<size_t>(i) && j < drawn.size(); ++j) {
-                    CardSpriteKlondike* card = drawn[j];
-                    if (!card) continue;
-                    card->setCardPosition(stockAt, false);
-                    card->setCardZOrder(stockSize + static_cast<int>(j), false);
-                    card->runCardActionMoveTo(0, stockAt, false, false);
-                    turnDown(card);
-                }
+            // The cards that draw took out of the waste are the stock's top
+            // ones now, each flown at the z-order of its place there, so that
+            // the stock's top shows.
+            const size_t stockSize = pile(PILE_STOCK).size();
+            const size_t back = static_cast<size_t>(undone.cardsBackOnStock);
+            for (size_t k = stockSize - back; k < stockSize; ++k) {
+                CardSpriteKlondike* card = sprite(pile(PILE_STOCK)[k].cardId);
+                if (!card) continue;
+                card->setCardPosition(stockAt, false);
+                card->setCardZOrder(static_cast<int>(k), false);
+                card->runCardActionMoveTo(0, stockAt, false, false);
+                turnDown(card);
             }
-            model->doUndoForMoveFromStockToWaste(m);
-            removeLastUndoRecord();
             DrawInWaste();
             helper->countScoreForUndo(PILE_WASTE, PILE_STOCK);
             refreshScore();
@@ -138,7 +117,6 @@ void KlondikeBoardLayer::DoUndo() {
                 card->flipActionIsUp(0);
                 card->isFaceUp = waste[k].isUp;
             }
-            removeLastUndoRecord();
             DrawInWaste();
             break;
         }

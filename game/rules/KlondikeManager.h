@@ -48,7 +48,9 @@ public:
     void doUpCardLeftFromPile(int pile, int ignored);
     void saveMoveForUndo(int fromPile, int toPile, CardDataKlondike card);
 
-    // Undo history.
+    // Undo history. undoLastMove is the whole of one undo: the piles, the
+    // stock half of a draw and the record; the operations below are its steps.
+    UndoneMoveKlondike undoLastMove();
     int doUndo();
     bool doUndoForMoveFromStockToWaste(MoveKlondike move);
     bool doUndoForMoveFromTableauToTableau(MoveKlondike move);
@@ -127,4 +129,5 @@ private:
     void drawTopOfStock();
     void turnDownTopCard(int column);
     bool reverseMove(int kind, const MoveKlondike& move);
+    bool returnToWaste(const MoveKlondike& move, int kind);
 };

@@ -138,7 +138,6 @@ private:
     void flyDraggedCards(int to, bool raise);
     void afterTableauSourceMove();
     void turnDown(CardSpriteKlondike* card);
-    void removeLastUndoRecord();
     const CardList& pile(int p) const;
     bool hintRunning() const;
     void cancelHint();

@@ -118,12 +118,11 @@ TEST_F(ScoringTest, UndoingAMoveThatTurnedACardUpRestoresTheScore) {
     helper().countScoreForDoUpCardLeftFromPile(false);
     EXPECT_EQ(settings().currentScore, 55);
 
-    const MoveKlondike undone = model.listMoveUndo.back();
-    ASSERT_EQ(model.doUndo(), MOVE_TABLEAU_TO_FOUNDATION);
-    model.listMoveUndo.pop_back();
+    const UndoneMoveKlondike undone = model.undoLastMove();
+    ASSERT_EQ(undone.kind, MOVE_TABLEAU_TO_FOUNDATION);
     helper().CountMoveUndo();
-    if (!undone.isUpLast) helper().countScoreForDoUpCardLeftFromPile(true);
-    helper().countScoreForUndo(undone.toPile, undone.fromPile);
+    if (!undone.move.isUpLast) helper().countScoreForDoUpCardLeftFromPile(true);
+    helper().countScoreForUndo(undone.move.toPile, undone.move.fromPile);
     EXPECT_EQ(settings().currentScore, 40);
     EXPECT_EQ(settings().currentMove, 6);
 }
