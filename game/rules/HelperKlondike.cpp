@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "game/bridge/SoundHelper.h"
 #include "game/persistence/SettingsKlondike.h"
+#include "game/rules/EffectPlayerKlondike.h"
 
 namespace {
 
@@ -102,5 +102,6 @@ void HelperKlondike::countScoreForDoUpCardLeftFromPile(bool isUndo) {
 }
 
 void HelperKlondike::PlaySoundForMoveCard(int fromPile, int toPile) {
-    if (const char* sound = soundOfMove(fromPile, toPile)) SoundHelper::getInstance()->playEffect(sound);
+    const char* sound = soundOfMove(fromPile, toPile);
+    if (sound && effectPlayer) effectPlayer->playEffect(sound);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+class EffectPlayerKlondike;
+
 // Stateless singleton: card arithmetic, the standard scoring table, the move
 // counter and the move sounds. Counters live in SettingsKlondike.
 class HelperKlondike {
@@ -27,7 +29,11 @@ public:
     void countScoreForDoUpCardLeftFromPile(bool isUndo);
 
     void PlaySoundForMoveCard(int fromPile, int toPile);
+    // Where the move sounds go; null (the default) keeps the rules silent.
+    void setEffectPlayer(EffectPlayerKlondike* player) { effectPlayer = player; }
 
 private:
     HelperKlondike() = default;
+
+    EffectPlayerKlondike* effectPlayer = nullptr;
 };

@@ -144,16 +144,14 @@ TEST_F(ScoringTest, MoveSoundsFollowThePairOfPiles) {
         {12, 3, ""},
         {3, 11, ""},
     };
-    for (bool soundOn : {true, false}) {
-        settings().isSoundOn = soundOn;
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::to_string(c.from) + "->" + std::to_string(c.to) + (soundOn ? " on" : " off"));
-            audio.clear();
-            helper().PlaySoundForMoveCard(c.from, c.to);
-            std::vector<std::string> expected;
-            if (soundOn && *c.sound) expected.push_back(c.sound);
-            EXPECT_EQ(audio.playedPaths(), expected);
-        }
+    // The switch that silences them is the bridge's (the board tests hear it).
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + "->" + std::to_string(c.to));
+        audio.clear();
+        helper().PlaySoundForMoveCard(c.from, c.to);
+        std::vector<std::string> expected;
+        if (*c.sound) expected.push_back(c.sound);
+        EXPECT_EQ(audio.playedPaths(), expected);
     }
 }
 
