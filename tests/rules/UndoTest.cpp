@@ -15,15 +15,17 @@ void moveColumnRun(KlondikeManager& m, int from, int to, const char* card) {
     m.doUpCardLeftFromPile(from, to);
 }
 
-TEST_F(UndoTest, EachKindOfMoveIsReversedExactly) {
-    struct Case {
-        const char* name;
-        int mode;
-        Layout table;
-        std::function<void(KlondikeManager&)> act;
-        int kind;
-    };
-    const Case cases[] = {
+// One move of each kind, from a small table, in the draw mode it is made in.
+struct MoveCase {
+    const char* name;
+    int mode;
+    Layout table;
+    std::function<void(KlondikeManager&)> act;
+    int kind;
+};
+
+std::vector<MoveCase> oneMoveOfEachKind() {
+    return {
         {"column run that uncovered a card",
          GAME_MODE_DRAW_ONE,
          {{0, "5D* 9S 8H"}, {3, "TH"}},
@@ -75,9 +77,9 @@ TEST_F(UndoTest, EachKindOfMoveIsReversedExactly) {
         {"draw three undone after switching to draw one",
          GAME_MODE_DRAW_THREE,
          {{12, "AS* 2C* 3D* 4S* 5H*"}},
-         [this](auto& m) {
+         [](auto& m) {
              m.doMoveCardFromStockToWaste(cardOf("3D*"), false);
-             settings().gameMode = GAME_MODE_DRAW_ONE;
+             settingsKlondike()->gameMode = GAME_MODE_DRAW_ONE;
          },
          MOVE_STOCK_TO_WASTE},
         {"turn of the stock",
@@ -91,7 +93,10 @@ TEST_F(UndoTest, EachKindOfMoveIsReversedExactly) {
          [](auto& m) { m.doMoveCardFromFoundationToFoundation(7, 9, cardIdOf("AS"), false); },
          MOVE_FOUNDATION_TO_FOUNDATION},
     };
-    for (const Case& c : cases) {
+}
+
+TEST_F(UndoTest, EachKindOfMoveIsReversedExactly) {
+    for (const MoveCase& c : oneMoveOfEachKind()) {
         SCOPED_TRACE(c.name);
         settings().gameMode = c.mode;
         layOut(c.table);
@@ -107,12 +112,19 @@ TEST_F(UndoTest, EachKindOfMoveIsReversedExactly) {
             EXPECT_TRUE(model.doUndoForMoveFromStockToWaste(model.listMoveUndo.back()));
         }
         EXPECT_EQ(stateOf(model), before);
+    }
+}
 
-        // The whole undo in one call: the same reversal, the record gone, and
-        // a draw's cards counted back onto the stock.
+// The whole undo in one call: the same reversal, the record gone, and a
+// draw's cards counted back onto the stock.
+TEST_F(UndoTest, OneUndoTakesBackTheMoveAndItsRecord) {
+    for (const MoveCase& c : oneMoveOfEachKind()) {
+        SCOPED_TRACE(c.name);
         settings().gameMode = c.mode;
+        layOut(c.table);
+        model.listMoveUndo.clear();
+        const TableState before = stateOf(model);
         c.act(model);
-        model.listMoveUndo.erase(model.listMoveUndo.begin());
         const MoveKlondike record = model.listMoveUndo.back();
         const size_t drawn = model.listPile[PILE_WASTE].size() - before.piles[PILE_WASTE].size();
         const UndoneMoveKlondike undone = model.undoLastMove();
