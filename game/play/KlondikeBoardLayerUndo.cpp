@@ -1,6 +1,5 @@
 // Taking back the last move: the model reverts it, the sprites fly back.
 #include "game/bridge/SoundHelper.h"
-#include "game/persistence/SettingsKlondike.h"
 #include "game/rules/HelperKlondike.h"
 #include "game/screens/KlondikeGameScene.h"
 #include "game/table/CardSpriteKlondike.h"

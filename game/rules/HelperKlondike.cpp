@@ -90,7 +90,6 @@ void HelperKlondike::CountScoreStandardForUndo(int toPile, int fromPile) {
     addToScore(-pointsOfMove(fromPile, toPile));
 }
 
-// The other score modes are never selected; their entry points stay inert.
 void HelperKlondike::CountScoreVegas(int fromPile, int toPile) {}
 void HelperKlondike::CountScoreVegasForUndo(int toPile, int fromPile) {}
 void HelperKlondike::CountScoreVegasCummulative(int fromPile, int toPile) {}

@@ -21,6 +21,7 @@ public:
 
     void CountScoreStandard(int fromPile, int toPile);
     void CountScoreStandardForUndo(int toPile, int fromPile);
+    // The Vegas counters do nothing and nothing calls them: standard is the only score mode.
     void CountScoreVegas(int fromPile, int toPile);
     void CountScoreVegasForUndo(int toPile, int fromPile);
     void CountScoreVegasCummulative(int fromPile, int toPile);

@@ -181,7 +181,6 @@ void KlondikeManager::DoReplayGame() {
     DoDealCard(listCardReplay);
 }
 
-// A saved game is rebuilt by the settings loader before the board exists.
 void KlondikeManager::DoResumeGame() {}
 
 void KlondikeManager::resetGameForNewDeal() {

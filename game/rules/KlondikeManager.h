@@ -23,7 +23,9 @@ public:
     void DoDealNewGame();
     void DoDealCard(CardList cards);
     void DoReplayGame();
+    // Does nothing: the settings loader rebuilds a saved game before the board exists.
     void DoResumeGame();
+    // Zeroes numOfCardIsUp; nothing calls it, since every deal does that itself.
     void resetGameForNewDeal();
     int getInDexCardDataInCollum(int pile, int cardId) const;
 
@@ -41,10 +43,12 @@ public:
     void doMoveCardFromWasteToTable(int to, int cardId, bool isUndo);
     bool checkMoveCardFromWasteToFoundation(int to, CardDataKlondike card) const;
     void doMoveCardFromWasteToFoundation(int to, int cardId, bool isUndo);
+    // Always true and never asked: whether the stock holds a card is the board's test.
     bool checkMoveCardFromStockToWaste(CardDataKlondike card) const;
     void doMoveCardFromStockToWaste(CardDataKlondike card, bool isUndo);
     void DoTurnStock();
     bool checkListDragingCardInTableIsValidMove(int column, CardDataKlondike card) const;
+    // Turns up the top card of a column; the second argument, the move's target, is not read.
     void doUpCardLeftFromPile(int pile, int ignored);
     void saveMoveForUndo(int fromPile, int toPile, CardDataKlondike card);
 
@@ -104,6 +108,7 @@ public:
 
     // Members in the declared order of the model.
     CardList listCardDeck;
+    // Never read: empty, and copied once into listPile by the constructor.
     CardList listFoundation1, listFoundation2, listFoundation3, listFoundation4;
     CardList listTableau1, listTableau2, listTableau3, listTableau4, listTableau5, listTableau6, listTableau7;
     CardList listWaste;

@@ -61,6 +61,7 @@ public:
     void resetGameForResumeGame();
     void DoDealCard(std::vector<CardList> piles);
     engine::Vec2 getPositionOfCardByIndexInTableau(int pile, int index) const;
+    // Never called: where touch or hints come back, the flag is set in place.
     void enableTouchInput();
     void enableHint();
 
