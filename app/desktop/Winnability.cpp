@@ -163,11 +163,7 @@ std::vector<std::vector<CardList>> positionsBackToTheDeal(const KlondikeManager&
     std::vector<std::vector<CardList>> out{model.listPile};
     KlondikeManager scratch = model;
     while (!scratch.listMoveUndo.empty()) {
-        MoveKlondike last = scratch.listMoveUndo.back();
-        int kind = scratch.doUndo();
-        if (kind == MOVE_NONE) break;
-        if (kind == MOVE_STOCK_TO_WASTE) scratch.doUndoForMoveFromStockToWaste(last);
-        scratch.listMoveUndo.pop_back();
+        if (scratch.undoLastMove().kind == MOVE_NONE) break;
         out.push_back(scratch.listPile);
     }
     return out;

@@ -12,18 +12,9 @@
 #include <random>
 #include <vector>
 
-#include "game/bridge/SoundHelper.h"
 #include "game/rules/KlondikeManager.h"
 #include "game/rules/KlondikeSolver.h"
 #include "app/web/WorkerProtocol.h"
-
-// The rules core plays its effects through this door; a worker has no sound.
-SoundHelper* SoundHelper::getInstance() {
-    static SoundHelper helper;
-    return &helper;
-}
-unsigned int SoundHelper::playEffect(const std::string&) { return 0; }
-void SoundHelper::preloadEffect(const std::string&) {}
 
 namespace {
 

@@ -29,9 +29,7 @@ public:
         m_positions[0] = qdtest::setUpGame(42, kHistory);
         if (sameDeal) {
             KlondikeManager& m = *qdtest::model();
-            const MoveKlondike last = m.listMoveUndo.back();
-            if (m.doUndo() == MOVE_STOCK_TO_WASTE) m.doUndoForMoveFromStockToWaste(last);
-            m.listMoveUndo.pop_back();
+            m.undoLastMove();
             m_positions[1] = qdtest::captureGame();
         } else {
             m_positions[1] = qdtest::setUpGame(43, kHistory);

@@ -79,8 +79,7 @@ void BM_ColumnMoveAndUndo(benchmark::State& state) {
     for (auto _ : state) {
         model.doMoveCardFromTableToTable(0, 1, sevenOfHearts, false);
         model.doUpCardLeftFromPile(0, 1);
-        benchmark::DoNotOptimize(model.doUndo());
-        model.listMoveUndo.pop_back();
+        benchmark::DoNotOptimize(model.undoLastMove());
     }
 }
 BENCHMARK(BM_ColumnMoveAndUndo);
@@ -91,9 +90,7 @@ void BM_DrawThreeAndUndo(benchmark::State& state) {
     model.DoDealCard(model.listCardDeck);
     for (auto _ : state) {
         model.doMoveCardFromStockToWaste(model.listPile[PILE_STOCK].back(), false);
-        benchmark::DoNotOptimize(model.doUndo());
-        model.doUndoForMoveFromStockToWaste(model.listMoveUndo.back());
-        model.listMoveUndo.pop_back();
+        benchmark::DoNotOptimize(model.undoLastMove());
     }
 }
 BENCHMARK(BM_DrawThreeAndUndo);

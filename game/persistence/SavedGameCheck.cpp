@@ -114,10 +114,7 @@ bool historyLeadsBackToDeal(const KlondikeManager& saved) {
     while (!scratch.listMoveUndo.empty()) {
         const MoveKlondike move = scratch.listMoveUndo.back();
         if (!canUndo(scratch, move)) return false;
-        const int kind = scratch.doUndo();
-        if (kind == MOVE_NONE) return false;
-        if (kind == MOVE_STOCK_TO_WASTE) scratch.doUndoForMoveFromStockToWaste(move);
-        scratch.listMoveUndo.pop_back();
+        if (scratch.undoLastMove().kind == MOVE_NONE) return false;
     }
     return scratch.listPile == dealOf(saved).listPile;
 }

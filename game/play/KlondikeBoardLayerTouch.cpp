@@ -40,60 +40,84 @@ bool KlondikeBoardLayer::columnDropTest(int p, Vec2 cardAt) const {
 bool KlondikeBoardLayer::foundationDropTest(int p, Vec2 cardAt) const { return insidePile(p, cardAt, false); }
 
 bool KlondikeBoardLayer::onTouchBegan(Touch* touch, Event*) {
-    if (!isVisible() || !touchInputEnabled) return false;
-    SettingsKlondike* s = settingsKlondike();
-    if (s->gameState == GAME_STATE_WIN) {
-        if (gameScene) gameScene->updateShowHideMenu();
-        return false;
-    }
-    if (s->gameState != GAME_STATE_PLAYING) return false;
+    if (!touchMayBegin()) return false;
     if (hintRunning()) cancelHint();
+    const Vec2 p = convertToNodeSpace(touch->getLocation());
+    beginTouchAt(p);
+    if (insidePile(PILE_STOCK, p, false)) return touchStock();
+    if (pickWasteCard(p) || pickFoundationCard(p) || pickColumnRun(p)) return true;
+    touchBareTable();
+    return false;
+}
 
-    Vec2 p = convertToNodeSpace(touch->getLocation());
+// Only a game in play takes touches; on a won table a touch shows or hides
+// the menu bar instead.
+bool KlondikeBoardLayer::touchMayBegin() {
+    if (!isVisible() || !touchInputEnabled) return false;
+    const int state = settingsKlondike()->gameState;
+    if (state == GAME_STATE_WIN && gameScene) gameScene->updateShowHideMenu();
+    return state == GAME_STATE_PLAYING;
+}
+
+void KlondikeBoardLayer::beginTouchAt(Vec2 p) {
     touchBeganPoint = p;
     touchState = TOUCH_STATE_TAP;
     selectedCardId = selectedPile = -1;
     listDragCardId.clear();
-    KlondikeManager* model = KlondikeManager::getInstance();
+}
 
-    if (insidePile(PILE_STOCK, p, false)) {
-        const CardList& stock = pile(PILE_STOCK);
-        if (stock.empty()) {
-            DoTurnStock();
-            return true;
-        }
-        if (s->gameMode == GAME_MODE_DRAW_ONE) {
-            selectedPile = PILE_STOCK;
-            selectedCardId = stock.back().cardId;
-        } else if (s->gameMode == GAME_MODE_DRAW_THREE) {
-            selectedPile = PILE_STOCK;
-            selectedCardId = stock.size() >= 3 ? stock[stock.size() - 3].cardId : stock.back().cardId;
-        }
+// An empty stock turns the waste back at once; otherwise the card to draw is
+// chosen now and drawn on release.
+bool KlondikeBoardLayer::touchStock() {
+    const CardList& stock = pile(PILE_STOCK);
+    if (stock.empty()) {
+        DoTurnStock();
         return true;
     }
-
-    const CardList& waste = pile(PILE_WASTE);
-    if (!waste.empty() && waste.front().isUp) {
-        CardSpriteKlondike* top = sprite(waste.front().cardId);
-        if (top && top->isContainPoint(p)) {
-            selectedCardId = waste.front().cardId;
-            selectedPile = PILE_WASTE;
-            listDragCardId.push_back(selectedCardId);
-            return true;
-        }
+    const int mode = settingsKlondike()->gameMode;
+    if (mode == GAME_MODE_DRAW_ONE) {
+        selectedPile = PILE_STOCK;
+        selectedCardId = stock.back().cardId;
+    } else if (mode == GAME_MODE_DRAW_THREE) {
+        selectedPile = PILE_STOCK;
+        selectedCardId = stock.size() >= 3 ? stock[stock.size() - 3].cardId : stock.back().cardId;
     }
+    return true;
+}
 
+bool KlondikeBoardLayer::pickWasteCard(Vec2 p) {
+    const CardList& waste = pile(PILE_WASTE);
+    if (waste.empty() || !waste.front().isUp) return false;
+    CardSpriteKlondike* top = sprite(waste.front().cardId);
+    if (!top || !top->isContainPoint(p)) return false;
+    selectCard(PILE_WASTE, waste.front().cardId);
+    return true;
+}
+
+// Every card of a foundation lies at its place, so its lowest card's sprite
+// stands for the pile; the card picked is the top one.
+bool KlondikeBoardLayer::pickFoundationCard(Vec2 p) {
     for (int f = PILE_FOUNDATION_FIRST; f <= PILE_FOUNDATION_LAST; ++f) {
         const CardList& foundation = pile(f);
         if (foundation.empty() || !foundation.front().isUp) continue;
         CardSpriteKlondike* lowest = sprite(foundation.front().cardId);
         if (!lowest || !lowest->isContainPoint(p)) continue;
-        selectedCardId = foundation.back().cardId;
-        selectedPile = f;
-        listDragCardId.push_back(selectedCardId);
+        selectCard(f, foundation.back().cardId);
         return true;
     }
+    return false;
+}
 
+void KlondikeBoardLayer::selectCard(int fromPile, int cardId) {
+    selectedCardId = cardId;
+    selectedPile = fromPile;
+    listDragCardId.push_back(cardId);
+}
+
+// The topmost face-up card under the finger whose run may be picked up; a
+// card whose run may not is passed over for the cards beneath it.
+bool KlondikeBoardLayer::pickColumnRun(Vec2 p) {
+    KlondikeManager* model = KlondikeManager::getInstance();
     for (int c = PILE_TABLEAU_FIRST; c <= PILE_TABLEAU_LAST; ++c) {
         const CardList& column = pile(c);
         for (size_t k = column.size(); k-- > 0;) {
@@ -103,23 +127,30 @@ bool KlondikeBoardLayer::onTouchBegan(Touch* touch, Event*) {
             selectedPile = c;
             selectedCardId = card.cardId;
             if (!model->checkListDragingCardInTableIsValidMove(c, {card.cardId, true})) continue;
-            for (size_t j = k; j < column.size(); ++j) {
-                listDragCardId.push_back(column[j].cardId);
-                CardSpriteKlondike* moving = sprite(column[j].cardId);
-                // A card still flying snaps home before it follows the finger.
-                if (moving && moving->getNumberOfRunningActions() > 0) {
-                    moving->stopAllActions();
-                    moving->ResetPropertyOfCard();
-                }
-            }
+            gripRun(column, k);
             return true;
         }
     }
+    return false;
+}
 
+void KlondikeBoardLayer::gripRun(const CardList& column, size_t from) {
+    for (size_t j = from; j < column.size(); ++j) {
+        listDragCardId.push_back(column[j].cardId);
+        CardSpriteKlondike* moving = sprite(column[j].cardId);
+        // A card still flying snaps home before it follows the finger.
+        if (moving && moving->getNumberOfRunningActions() > 0) {
+            moving->stopAllActions();
+            moving->ResetPropertyOfCard();
+        }
+    }
+}
+
+// A touch on bare table shows or hides the menu bar and claims nothing.
+void KlondikeBoardLayer::touchBareTable() {
     if (gameScene) gameScene->updateShowHideMenu();
     selectedCardId = selectedPile = -1;
     touchBeganPoint = Vec2();
-    return false;
 }
 
 void KlondikeBoardLayer::onTouchMoved(Touch* touch, Event*) {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "game/bridge/SoundHelper.h"
 #include "game/persistence/SettingsKlondike.h"
+#include "game/rules/EffectPlayerKlondike.h"
 
 namespace {
 
@@ -90,7 +90,6 @@ void HelperKlondike::CountScoreStandardForUndo(int toPile, int fromPile) {
     addToScore(-pointsOfMove(fromPile, toPile));
 }
 
-// The other score modes are never selected; their entry points stay inert.
 void HelperKlondike::CountScoreVegas(int fromPile, int toPile) {}
 void HelperKlondike::CountScoreVegasForUndo(int toPile, int fromPile) {}
 void HelperKlondike::CountScoreVegasCummulative(int fromPile, int toPile) {}
@@ -102,5 +101,6 @@ void HelperKlondike::countScoreForDoUpCardLeftFromPile(bool isUndo) {
 }
 
 void HelperKlondike::PlaySoundForMoveCard(int fromPile, int toPile) {
-    if (const char* sound = soundOfMove(fromPile, toPile)) SoundHelper::getInstance()->playEffect(sound);
+    const char* sound = soundOfMove(fromPile, toPile);
+    if (sound && effectPlayer) effectPlayer->playEffect(sound);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+class EffectPlayerKlondike;
+
 // Stateless singleton: card arithmetic, the standard scoring table, the move
 // counter and the move sounds. Counters live in SettingsKlondike.
 class HelperKlondike {
@@ -19,6 +21,7 @@ public:
 
     void CountScoreStandard(int fromPile, int toPile);
     void CountScoreStandardForUndo(int toPile, int fromPile);
+    // The Vegas counters do nothing and nothing calls them: standard is the only score mode.
     void CountScoreVegas(int fromPile, int toPile);
     void CountScoreVegasForUndo(int toPile, int fromPile);
     void CountScoreVegasCummulative(int fromPile, int toPile);
@@ -27,7 +30,11 @@ public:
     void countScoreForDoUpCardLeftFromPile(bool isUndo);
 
     void PlaySoundForMoveCard(int fromPile, int toPile);
+    // Where the move sounds go; null (the default) keeps the rules silent.
+    void setEffectPlayer(EffectPlayerKlondike* player) { effectPlayer = player; }
 
 private:
     HelperKlondike() = default;
+
+    EffectPlayerKlondike* effectPlayer = nullptr;
 };

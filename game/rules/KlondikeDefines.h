@@ -69,6 +69,17 @@ enum MoveKind : int32_t {
     MOVE_FOUNDATION_TO_FOUNDATION = 8,
 };
 
+// What one undo took back: the kind of the move (MOVE_NONE when nothing was
+// undone), its record, and for a draw how many cards went back onto the
+// stock, where they are now its top cards.
+struct UndoneMoveKlondike {
+    int32_t kind = MOVE_NONE;
+    MoveKlondike move;
+    int32_t cardsBackOnStock = 0;
+
+    bool operator==(const UndoneMoveKlondike&) const = default;
+};
+
 enum GameModeKlondike : int32_t {
     GAME_MODE_DRAW_ONE = 0,
     GAME_MODE_DRAW_THREE = 1,

@@ -181,7 +181,6 @@ void KlondikeManager::DoReplayGame() {
     DoDealCard(listCardReplay);
 }
 
-// A saved game is rebuilt by the settings loader before the board exists.
 void KlondikeManager::DoResumeGame() {}
 
 void KlondikeManager::resetGameForNewDeal() {
@@ -369,6 +368,21 @@ void KlondikeManager::saveMoveForUndo(int fromPile, int toPile, CardDataKlondike
     listMoveUndo.push_back({fromPile, toPile, card, isUpLast});
 }
 
+// A record the rules refuse stays in the history, as it stands, and nothing
+// changes: the caller decides what a history that will not unwind means.
+UndoneMoveKlondike KlondikeManager::undoLastMove() {
+    if (listMoveUndo.empty()) return {};
+    UndoneMoveKlondike undone{doUndo(), listMoveUndo.back()};
+    if (undone.kind == MOVE_NONE) return {};
+    if (undone.kind == MOVE_STOCK_TO_WASTE) {
+        const std::size_t before = listPile[PILE_STOCK].size();
+        doUndoForMoveFromStockToWaste(undone.move);
+        undone.cardsBackOnStock = static_cast<int32_t>(listPile[PILE_STOCK].size() - before);
+    }
+    listMoveUndo.pop_back();
+    return undone;
+}
+
 int KlondikeManager::doUndo() {
     if (listMoveUndo.empty()) return MOVE_NONE;
     const MoveKlondike move = listMoveUndo.back();
@@ -435,8 +449,9 @@ bool KlondikeManager::doUndoForMoveFromFoundationToTableau(MoveKlondike move) {
     return true;
 }
 
-bool KlondikeManager::doUndoForMoveFromWasteToTableau(MoveKlondike move) {
-    if (!isKindOf(move, MOVE_WASTE_TO_TABLEAU) || !hasOnTop(listPile[move.toPile], move.card.cardId)) return false;
+// A card leaving the waste was counted face up wherever it went.
+bool KlondikeManager::returnToWaste(const MoveKlondike& move, int kind) {
+    if (!isKindOf(move, kind) || !hasOnTop(listPile[move.toPile], move.card.cardId)) return false;
     CardList& waste = listPile[PILE_WASTE];
     waste.insert(waste.begin(), listPile[move.toPile].back());
     listPile[move.toPile].pop_back();
@@ -444,13 +459,12 @@ bool KlondikeManager::doUndoForMoveFromWasteToTableau(MoveKlondike move) {
     return true;
 }
 
+bool KlondikeManager::doUndoForMoveFromWasteToTableau(MoveKlondike move) {
+    return returnToWaste(move, MOVE_WASTE_TO_TABLEAU);
+}
+
 bool KlondikeManager::doUndoForMoveFromWasteToFoundation(MoveKlondike move) {
-    if (!isKindOf(move, MOVE_WASTE_TO_FOUNDATION) || !hasOnTop(listPile[move.toPile], move.card.cardId)) return false;
-    CardList& waste = listPile[PILE_WASTE];
-    waste.insert(waste.begin(), listPile[move.toPile].back());
-    listPile[move.toPile].pop_back();
-    --numOfCardIsUp;
-    return true;
+    return returnToWaste(move, MOVE_WASTE_TO_FOUNDATION);
 }
 
 bool KlondikeManager::doUndoMoveFromFoundationToFoundation(MoveKlondike move) {

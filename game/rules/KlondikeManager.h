@@ -23,7 +23,9 @@ public:
     void DoDealNewGame();
     void DoDealCard(CardList cards);
     void DoReplayGame();
+    // Does nothing: the settings loader rebuilds a saved game before the board exists.
     void DoResumeGame();
+    // Zeroes numOfCardIsUp; nothing calls it, since every deal does that itself.
     void resetGameForNewDeal();
     int getInDexCardDataInCollum(int pile, int cardId) const;
 
@@ -41,14 +43,18 @@ public:
     void doMoveCardFromWasteToTable(int to, int cardId, bool isUndo);
     bool checkMoveCardFromWasteToFoundation(int to, CardDataKlondike card) const;
     void doMoveCardFromWasteToFoundation(int to, int cardId, bool isUndo);
+    // Always true and never asked: whether the stock holds a card is the board's test.
     bool checkMoveCardFromStockToWaste(CardDataKlondike card) const;
     void doMoveCardFromStockToWaste(CardDataKlondike card, bool isUndo);
     void DoTurnStock();
     bool checkListDragingCardInTableIsValidMove(int column, CardDataKlondike card) const;
+    // Turns up the top card of a column; the second argument, the move's target, is not read.
     void doUpCardLeftFromPile(int pile, int ignored);
     void saveMoveForUndo(int fromPile, int toPile, CardDataKlondike card);
 
-    // Undo history.
+    // Undo history. undoLastMove is the whole of one undo: the piles, the
+    // stock half of a draw and the record; the operations below are its steps.
+    UndoneMoveKlondike undoLastMove();
     int doUndo();
     bool doUndoForMoveFromStockToWaste(MoveKlondike move);
     bool doUndoForMoveFromTableauToTableau(MoveKlondike move);
@@ -102,6 +108,7 @@ public:
 
     // Members in the declared order of the model.
     CardList listCardDeck;
+    // Never read: empty, and copied once into listPile by the constructor.
     CardList listFoundation1, listFoundation2, listFoundation3, listFoundation4;
     CardList listTableau1, listTableau2, listTableau3, listTableau4, listTableau5, listTableau6, listTableau7;
     CardList listWaste;
@@ -127,4 +134,5 @@ private:
     void drawTopOfStock();
     void turnDownTopCard(int column);
     bool reverseMove(int kind, const MoveKlondike& move);
+    bool returnToWaste(const MoveKlondike& move, int kind);
 };

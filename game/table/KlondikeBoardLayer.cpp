@@ -7,6 +7,7 @@
 #include "engine/core/StringUtils.h"
 #include "game/bridge/SoundHelper.h"
 #include "game/persistence/SettingsKlondike.h"
+#include "game/rules/HelperKlondike.h"
 #include "game/screens/KlondikeGameScene.h"
 #include "game/table/CardSpriteKlondike.h"
 #include "game/table/NodeEffectFoundationKlondike.h"
@@ -56,6 +57,9 @@ bool KlondikeBoardLayer::init() {
     ui->setPositionOfUI();
 
     addBackground();
+    // Every move is the board's, so it is the board that gives the rules
+    // their sound.
+    HelperKlondike::getInstance()->setEffectPlayer(SoundHelper::getInstance());
 
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);

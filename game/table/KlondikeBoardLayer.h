@@ -61,6 +61,7 @@ public:
     void resetGameForResumeGame();
     void DoDealCard(std::vector<CardList> piles);
     engine::Vec2 getPositionOfCardByIndexInTableau(int pile, int index) const;
+    // Never called: where touch or hints come back, the flag is set in place.
     void enableTouchInput();
     void enableHint();
 
@@ -133,12 +134,29 @@ private:
     bool insidePile(int pile, engine::Vec2 p, bool boundsIncluded) const;
     bool columnDropTest(int pile, engine::Vec2 cardAt) const;
     bool foundationDropTest(int pile, engine::Vec2 cardAt) const;
+    bool touchMayBegin();
+    void beginTouchAt(engine::Vec2 p);
+    bool touchStock();
+    bool pickWasteCard(engine::Vec2 p);
+    bool pickFoundationCard(engine::Vec2 p);
+    bool pickColumnRun(engine::Vec2 p);
+    void selectCard(int fromPile, int cardId);
+    void gripRun(const CardList& column, size_t from);
+    void touchBareTable();
     bool tryDrop(engine::Vec2 cardAt, bool faceUp);
     void putDraggedCardsBack();
     void flyDraggedCards(int to, bool raise);
     void afterTableauSourceMove();
     void turnDown(CardSpriteKlondike* card);
-    void removeLastUndoRecord();
+    bool undoAllowed() const;
+    void showUndone(const UndoneMoveKlondike& undone);
+    void showUndoneFromColumn(const MoveKlondike& m);
+    void showUndoneFromFoundation(const MoveKlondike& m);
+    void showUndoneFromWaste(const MoveKlondike& m);
+    void showUndoneDraw(int cardsBackOnStock);
+    void showUndoneTurn();
+    void refreshScoreBar();
+    void takeBackScore(int to, int from);
     const CardList& pile(int p) const;
     bool hintRunning() const;
     void cancelHint();

@@ -50,6 +50,18 @@ protected:
         return std::nullopt;
     }
 
+    // The first autosave comes once the deal has settled, and only then does a tap
+    // play: under a loaded machine a fixed wait let the tap land on a deal in flight.
+    void waitForTheDealToBeSaved() {
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < deadline) {
+            SavedGame saved;
+            if (saved.read(saveDir()).empty() && saved.storeValue("KEYISGAMESAVEOKKLONDIKE") == 1) break;
+            sleepSeconds(0.1);
+        }
+        sleepSeconds(kDealSeconds / 4);
+    }
+
     // Launches, waits for the deal, taps the stock: the draw is the change to keep.
     std::unique_ptr<ChildProcess> launchAndDraw(const std::string& name, unsigned long& window) {
         auto game = launch(name);
@@ -59,7 +71,7 @@ protected:
             return game;
         }
         window = *w;
-        sleepSeconds(kDealSeconds);
+        waitForTheDealToBeSaved();
         auto geometry = xdo->geometry(window);
         if (!geometry) {
             ADD_FAILURE() << "no geometry";

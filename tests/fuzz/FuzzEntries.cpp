@@ -66,12 +66,12 @@ std::string unreachableProblem(const KlondikeManager& model, const KlondikeManag
 std::string unwindProblem(KlondikeManager& model) {
     const bool hadHistory = !model.listMoveUndo.empty();
     for (size_t left = model.listMoveUndo.size(); left > 0; --left) {
-        const MoveKlondike m = model.listMoveUndo.back();
         const std::string at = "undoing record " + std::to_string(left - 1) + ": ";
-        const int kind = model.doUndo();
-        if (kind == MOVE_NONE) return at + "the rules refused it";
+        const UndoneMoveKlondike undone = model.undoLastMove();
+        if (undone.kind == MOVE_NONE) return at + "the rules refused it";
+        const MoveKlondike& m = undone.move;
         const int from = m.fromPile;
-        switch (kind) {
+        switch (undone.kind) {
             case MOVE_TABLEAU_TO_TABLEAU:
             case MOVE_TABLEAU_TO_FOUNDATION: {
                 const int i = model.getInDexCardDataInCollum(from, m.card.cardId);
@@ -90,13 +90,11 @@ std::string unwindProblem(KlondikeManager& model) {
                     return at + "the card is not back on top of the waste";
                 break;
             case MOVE_STOCK_TO_WASTE:
-                if (model.getInDexCardDataInCollum(PILE_WASTE, m.card.cardId) < 0) return at + "the draw is not there";
-                model.doUndoForMoveFromStockToWaste(m);
+                if (undone.cardsBackOnStock == 0) return at + "the draw is not there";
                 break;
             default:
                 break;
         }
-        model.listMoveUndo.pop_back();
         if (std::string p = soak::deckProblem(model); !p.empty()) return at + p;
     }
     KlondikeManager dealt;

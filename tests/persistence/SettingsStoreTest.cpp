@@ -297,11 +297,7 @@ TEST_F(SettingsStoreTest, ARoundTripKeepsTheGameAndItsUndoAndReplay) {
 
         KlondikeManager& m = *model();
         while (!m.listMoveUndo.empty()) {
-            const MoveKlondike last = m.listMoveUndo.back();
-            const int kind = m.doUndo();
-            ASSERT_NE(kind, MOVE_NONE) << "record " << m.listMoveUndo.size() - 1;
-            if (kind == MOVE_STOCK_TO_WASTE) m.doUndoForMoveFromStockToWaste(last);
-            m.listMoveUndo.pop_back();
+            ASSERT_NE(m.undoLastMove().kind, MOVE_NONE) << "record " << m.listMoveUndo.size() - 1;
         }
         KlondikeManager dealt;
         dealt.DoDealCard(saved.replay);

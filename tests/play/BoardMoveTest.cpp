@@ -34,6 +34,26 @@ TEST_F(BoardTest, DraggingARunOntoAColumnMovesItFlipsTheUncoveredCardAndScores) 
     expectTableMatchesModel();
 }
 
+// The rules choose each move's sound; the bridge that the board hands them
+// keeps every one silent while sound is off and obeys the switch at once.
+TEST_F(BoardTest, MoveSoundsObeyTheSoundSwitch) {
+    resumeWith({{PILE_WASTE, "AD 5C"}, {1, "9S* 8H"}, {2, "9C"}});
+    settings()->isSoundOn = false;
+    tap(at("AD"));
+    advance(0.3);
+    tap(at("8H"));
+    advance(0.3);
+    tap(pilePoint(PILE_STOCK));
+    advance(0.3);
+    EXPECT_EQ(pileText(7), "AD");
+    EXPECT_EQ(pileText(2), "9C 8H");
+    EXPECT_EQ(settings()->currentMove, 3);
+    EXPECT_TRUE(sounds().empty());
+    settings()->isSoundOn = true;
+    tap(pilePoint(PILE_STOCK));
+    EXPECT_EQ(sounds(), std::vector<std::string>{"sounds/place_card2.wav"});
+}
+
 TEST_F(BoardTest, ARunIsNeverDroppedOnAFoundation) {
     resumeWith({{0, "2S AH"}, {7, "AS"}});
     drag(at("2S"), pilePoint(7));

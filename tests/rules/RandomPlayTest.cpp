@@ -163,10 +163,7 @@ TableState playRandomGame(KlondikeManager& m, unsigned seed, int steps) {
         const Action action = actions[random() % actions.size()];
         (void)m.getAllMoveForHint();
         if (action.kind == Kind::Undo) {
-            const int kind = m.doUndo();
-            EXPECT_NE(kind, MOVE_NONE);
-            if (kind == MOVE_STOCK_TO_WASTE) m.doUndoForMoveFromStockToWaste(m.listMoveUndo.back());
-            m.listMoveUndo.pop_back();
+            EXPECT_NE(m.undoLastMove().kind, MOVE_NONE);
             EXPECT_EQ(stateOf(m), beforeEachMove.back()) << "step " << step;
             beforeEachMove.pop_back();
         } else {

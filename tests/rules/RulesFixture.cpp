@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "engine/core/AudioEngine.h"
+#include "game/rules/HelperKlondike.h"
 
 namespace {
 
@@ -78,11 +78,11 @@ int countFaceUpInPlay(const KlondikeManager& model) {
 void RulesTest::SetUp() {
     // The rules reach the record through its global pointer; reset it in place.
     settings() = SettingsKlondike();
-    engine::AudioEngine::set(&audio);
+    HelperKlondike::getInstance()->setEffectPlayer(&audio);
 }
 
 void RulesTest::TearDown() {
-    engine::AudioEngine::set(nullptr);
+    HelperKlondike::getInstance()->setEffectPlayer(nullptr);
 }
 
 void RulesTest::layOut(const Layout& piles) {

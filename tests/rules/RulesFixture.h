@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/backend/headless/HeadlessAudio.h"
 #include "game/persistence/SettingsKlondike.h"
+#include "game/rules/EffectPlayerKlondike.h"
 #include "game/rules/KlondikeManager.h"
 
 // Readable failure messages for the records.
@@ -42,8 +42,22 @@ void PrintTo(const TableState& state, std::ostream* out);
 // Face-up cards of the columns and foundations, which the model must count.
 int countFaceUpInPlay(const KlondikeManager& model);
 
-// Each test gets a fresh model, a fresh settings record and an audio engine
-// that records what it was asked to play.
+// Stands where the bridge's player would: it records what the rules ask for.
+class RecordedEffects final : public EffectPlayerKlondike {
+public:
+    unsigned int playEffect(const std::string& path) override {
+        played.push_back(path);
+        return static_cast<unsigned int>(played.size());
+    }
+    std::vector<std::string> playedPaths() const { return played; }
+    void clear() { played.clear(); }
+
+private:
+    std::vector<std::string> played;
+};
+
+// Each test gets a fresh model, a fresh settings record and a player that
+// records the sounds the rules ask for.
 class RulesTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -59,7 +73,7 @@ protected:
     SettingsKlondike& settings() { return *settingsKlondike(); }
 
     KlondikeManager model;
-    engine::headless::HeadlessAudio audio;
+    RecordedEffects audio;
 };
 
 }  // namespace rules_test

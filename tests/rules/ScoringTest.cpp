@@ -118,12 +118,11 @@ TEST_F(ScoringTest, UndoingAMoveThatTurnedACardUpRestoresTheScore) {
     helper().countScoreForDoUpCardLeftFromPile(false);
     EXPECT_EQ(settings().currentScore, 55);
 
-    const MoveKlondike undone = model.listMoveUndo.back();
-    ASSERT_EQ(model.doUndo(), MOVE_TABLEAU_TO_FOUNDATION);
-    model.listMoveUndo.pop_back();
+    const UndoneMoveKlondike undone = model.undoLastMove();
+    ASSERT_EQ(undone.kind, MOVE_TABLEAU_TO_FOUNDATION);
     helper().CountMoveUndo();
-    if (!undone.isUpLast) helper().countScoreForDoUpCardLeftFromPile(true);
-    helper().countScoreForUndo(undone.toPile, undone.fromPile);
+    if (!undone.move.isUpLast) helper().countScoreForDoUpCardLeftFromPile(true);
+    helper().countScoreForUndo(undone.move.toPile, undone.move.fromPile);
     EXPECT_EQ(settings().currentScore, 40);
     EXPECT_EQ(settings().currentMove, 6);
 }
@@ -145,16 +144,14 @@ TEST_F(ScoringTest, MoveSoundsFollowThePairOfPiles) {
         {12, 3, ""},
         {3, 11, ""},
     };
-    for (bool soundOn : {true, false}) {
-        settings().isSoundOn = soundOn;
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::to_string(c.from) + "->" + std::to_string(c.to) + (soundOn ? " on" : " off"));
-            audio.clear();
-            helper().PlaySoundForMoveCard(c.from, c.to);
-            std::vector<std::string> expected;
-            if (soundOn && *c.sound) expected.push_back(c.sound);
-            EXPECT_EQ(audio.playedPaths(), expected);
-        }
+    // The switch that silences them is the bridge's (the board tests hear it).
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + "->" + std::to_string(c.to));
+        audio.clear();
+        helper().PlaySoundForMoveCard(c.from, c.to);
+        std::vector<std::string> expected;
+        if (*c.sound) expected.push_back(c.sound);
+        EXPECT_EQ(audio.playedPaths(), expected);
     }
 }
 

@@ -15,24 +15,17 @@ void moveColumnRun(KlondikeManager& m, int from, int to, const char* card) {
     m.doUpCardLeftFromPile(from, to);
 }
 
-// What the table's undo command does with the model.
-int undoAsTheTableDoes(KlondikeManager& m) {
-    const int kind = m.doUndo();
-    if (kind == MOVE_NONE) return kind;
-    if (kind == MOVE_STOCK_TO_WASTE) m.doUndoForMoveFromStockToWaste(m.listMoveUndo.back());
-    m.listMoveUndo.pop_back();
-    return kind;
-}
+// One move of each kind, from a small table, in the draw mode it is made in.
+struct MoveCase {
+    const char* name;
+    int mode;
+    Layout table;
+    std::function<void(KlondikeManager&)> act;
+    int kind;
+};
 
-TEST_F(UndoTest, EachKindOfMoveIsReversedExactly) {
-    struct Case {
-        const char* name;
-        int mode;
-        Layout table;
-        std::function<void(KlondikeManager&)> act;
-        int kind;
-    };
-    const Case cases[] = {
+std::vector<MoveCase> oneMoveOfEachKind() {
+    return {
         {"column run that uncovered a card",
          GAME_MODE_DRAW_ONE,
          {{0, "5D* 9S 8H"}, {3, "TH"}},
@@ -84,9 +77,9 @@ TEST_F(UndoTest, EachKindOfMoveIsReversedExactly) {
         {"draw three undone after switching to draw one",
          GAME_MODE_DRAW_THREE,
          {{12, "AS* 2C* 3D* 4S* 5H*"}},
-         [this](auto& m) {
+         [](auto& m) {
              m.doMoveCardFromStockToWaste(cardOf("3D*"), false);
-             settings().gameMode = GAME_MODE_DRAW_ONE;
+             settingsKlondike()->gameMode = GAME_MODE_DRAW_ONE;
          },
          MOVE_STOCK_TO_WASTE},
         {"turn of the stock",
@@ -100,7 +93,10 @@ TEST_F(UndoTest, EachKindOfMoveIsReversedExactly) {
          [](auto& m) { m.doMoveCardFromFoundationToFoundation(7, 9, cardIdOf("AS"), false); },
          MOVE_FOUNDATION_TO_FOUNDATION},
     };
-    for (const Case& c : cases) {
+}
+
+TEST_F(UndoTest, EachKindOfMoveIsReversedExactly) {
+    for (const MoveCase& c : oneMoveOfEachKind()) {
         SCOPED_TRACE(c.name);
         settings().gameMode = c.mode;
         layOut(c.table);
@@ -119,10 +115,32 @@ TEST_F(UndoTest, EachKindOfMoveIsReversedExactly) {
     }
 }
 
+// The whole undo in one call: the same reversal, the record gone, and a
+// draw's cards counted back onto the stock.
+TEST_F(UndoTest, OneUndoTakesBackTheMoveAndItsRecord) {
+    for (const MoveCase& c : oneMoveOfEachKind()) {
+        SCOPED_TRACE(c.name);
+        settings().gameMode = c.mode;
+        layOut(c.table);
+        model.listMoveUndo.clear();
+        const TableState before = stateOf(model);
+        c.act(model);
+        const MoveKlondike record = model.listMoveUndo.back();
+        const size_t drawn = model.listPile[PILE_WASTE].size() - before.piles[PILE_WASTE].size();
+        const UndoneMoveKlondike undone = model.undoLastMove();
+        EXPECT_EQ(undone.kind, c.kind);
+        EXPECT_EQ(undone.move, record);
+        EXPECT_EQ(undone.cardsBackOnStock, c.kind == MOVE_STOCK_TO_WASTE ? static_cast<int>(drawn) : 0);
+        EXPECT_TRUE(model.listMoveUndo.empty());
+        EXPECT_EQ(stateOf(model), before);
+    }
+}
+
 TEST_F(UndoTest, EmptyHistoryUndoesNothing) {
     layOut({{0, "KS"}, {11, "QH"}});
     const TableState before = stateOf(model);
     EXPECT_EQ(model.doUndo(), MOVE_NONE);
+    EXPECT_EQ(model.undoLastMove(), UndoneMoveKlondike{});
     EXPECT_EQ(stateOf(model), before);
 }
 
@@ -135,8 +153,8 @@ TEST_F(UndoTest, UndoneMovesComeBackNewestFirst) {
     model.doMoveCardFromWasteToTable(1, cardIdOf("7S"), false);
     expectTable({{0, "5D"}, {1, "TH 9S 8H 7S"}, {11, "2C"}});
 
-    const std::vector<int> kinds = {undoAsTheTableDoes(model), undoAsTheTableDoes(model), undoAsTheTableDoes(model),
-                                    undoAsTheTableDoes(model), undoAsTheTableDoes(model)};
+    const std::vector<int> kinds = {model.undoLastMove().kind, model.undoLastMove().kind, model.undoLastMove().kind,
+                                    model.undoLastMove().kind, model.undoLastMove().kind};
     EXPECT_EQ(kinds, (std::vector<int>{MOVE_WASTE_TO_TABLEAU, MOVE_STOCK_TO_WASTE, MOVE_WASTE_TO_TABLEAU,
                                        MOVE_TABLEAU_TO_TABLEAU, MOVE_NONE}));
     EXPECT_EQ(stateOf(model), before);
@@ -180,6 +198,8 @@ TEST_F(UndoTest, RecordThatDoesNotMatchTheTableIsRefused) {
         model.listMoveUndo = {c.record};
         const TableState before = stateOf(model);
         EXPECT_EQ(model.doUndo(), MOVE_NONE);
+        EXPECT_EQ(model.undoLastMove(), UndoneMoveKlondike{});
+        EXPECT_EQ(model.listMoveUndo.size(), 1u) << "a refused record stays";
         EXPECT_EQ(stateOf(model), before);
     }
 }
@@ -238,6 +258,9 @@ TEST_F(UndoTest, DrawReversalIgnoresWhatIsNotInTheWaste) {
         model.listMoveUndo = {moveOf(12, 11, c.card)};
         EXPECT_EQ(model.doUndo(), c.mode == 4 ? MOVE_NONE : MOVE_STOCK_TO_WASTE);
         EXPECT_TRUE(model.doUndoForMoveFromStockToWaste(moveOf(12, 11, c.card)));
+        EXPECT_EQ(stateOf(model), before);
+        EXPECT_EQ(model.undoLastMove().cardsBackOnStock, 0);
+        EXPECT_EQ(model.listMoveUndo.empty(), c.mode != 4);
         EXPECT_EQ(stateOf(model), before);
     }
 }
