@@ -310,11 +310,13 @@ bool FileUtils::linkFile(const std::string& from, const std::string& to) {
         unlink(temp.c_str());
         return failWith(error);
     }
-    // A file system without hard links: copy.
-    if (errno != EPERM && errno != EMLINK && errno != ENOTSUP && errno != EXDEV && errno != ENOSYS)
-        return failWith(errno);
+    // A file system without hard links (the web build's among them, whatever
+    // it answers): copy. A missing original has nothing to copy.
+    const int linkError = errno;
+    if (linkError == ENOENT) return failWith(linkError);
     std::string bytes;
-    if (!getDataFromFile(from, bytes, kDefaultMaxFileBytes * 4)) return failWith(EIO);
+    // Where the copy cannot even be read, the link's reason is the one to give.
+    if (!getDataFromFile(from, bytes, kDefaultMaxFileBytes * 4)) return failWith(linkError);
     return writeFileAtomically(to, bytes);
 }
 

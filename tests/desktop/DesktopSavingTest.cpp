@@ -124,6 +124,19 @@ TEST_F(DesktopSaving, ADestroyedWindowSavesBeforeTheProgramGoes) {
     expectTheDrawWasSaved("after windowclose");
 }
 
+// The display going away (the X server dies) is an X I/O error, after which
+// Xlib ends the process: the game is saved first.
+TEST_F(DesktopSaving, ALostDisplaySavesBeforeTheProgramGoes) {
+    unsigned long window = 0;
+    auto game = launchAndDraw("lost-display", window);
+    sleepSeconds(0.3);
+    display->killServer();
+    ASSERT_TRUE(game->waitExit(10)) << game->describe();
+    EXPECT_NE(game->stderrText().find("the connection to the display was lost; the game was saved"), std::string::npos)
+        << game->stderrText();
+    expectTheDrawWasSaved("after the display was lost");
+}
+
 // A second launch on the same data directory says the game is open and goes;
 // the first plays on undisturbed.
 TEST_F(DesktopSaving, ASecondInstanceSaysTheGameIsAlreadyOpen) {
