@@ -164,9 +164,7 @@ TEST_F(DesktopSaving, AFailedSaveIsSaidAndTheEndReportsIt) {
     auto game = launchAndDraw("unsaved", window);
     sleepSeconds(2.0);
     fs::rename(saveDir(), saveDir() + ".away");
-    {
-        std::ofstream(saveDir()) << "a file where the directory was";
-    }
+    { std::ofstream(saveDir()) << "a file where the directory was"; }
     auto geometry = xdo->geometry(window);
     ASSERT_TRUE(geometry);
     const TableGeometry table = TableGeometry::forWindow(geometry->width, geometry->height);
@@ -186,9 +184,7 @@ TEST_F(DesktopSaving, AFailedSaveIsSaidAndTheEndReportsIt) {
 // A store that does not parse is said at start and kept aside, not dealt over.
 TEST_F(DesktopSaving, ADamagedStoreIsSaidAndKeptAside) {
     fs::create_directories(saveDir());
-    {
-        std::ofstream(saveDir() + "/store.plist") << "<?xml version=\"1.0\"?><plist><dict><key>KEYTOTALWIN";
-    }
+    { std::ofstream(saveDir() + "/store.plist") << "<?xml version=\"1.0\"?><plist><dict><key>KEYTOTALWIN"; }
     auto game = launch("damaged-store");
     ASSERT_TRUE(waitForWindow(*game, kTitle)) << game->describe();
     sleepSeconds(1.0);
