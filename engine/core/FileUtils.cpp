@@ -304,7 +304,12 @@ bool FileUtils::linkFile(const std::string& from, const std::string& to) {
         if (linked != 0 && errno != EEXIST) break;
     }
     if (linked == 0) {
-        if (rename(temp.c_str(), to.c_str()) == 0) return true;
+        if (rename(temp.c_str(), to.c_str()) == 0) {
+            // Where `to` already named the same file, rename does nothing and
+            // leaves the temporary name behind.
+            unlink(temp.c_str());
+            return true;
+        }
         const int error = errno;
         unlink(temp.c_str());
         return failWith(error);
