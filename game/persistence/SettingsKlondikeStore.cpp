@@ -173,6 +173,10 @@ void SettingsKlondike::loadData() {
     // Temporaries a killed process left are removed by the platform once it holds
     // the directory alone: here another instance may still be writing its own.
     const std::string dir = files()->getWritablePath();
+    // A store moved aside takes the game's flags and counters with it: its files
+    // are kept beside it before the next save deals over them.
+    if (!s->movedAsidePath().empty())
+        for (const char* name : {FILE_UNDO, FILE_CURRENT, FILE_REPLAY}) keepAside(savedGamePath(name));
     const bool flagOnDisk = isGameSaveOk;
     filesRead = {};
     if (!isGameResume || dir.empty()) {
