@@ -55,10 +55,9 @@ std::string homeDirectory() {
     if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
     const long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::string buffer(size > 0 ? static_cast<size_t>(size) : 16384, '\0');
-    passwd entry {};
+    passwd entry{};
     passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
-        return "";
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir) return "";
     const std::string dir = found->pw_dir;
     struct stat st {};
     // "/" or a directory that is not there ("/nonexistent") is no home.
@@ -305,16 +304,23 @@ bool FileUtils::linkFile(const std::string& from, const std::string& to) {
         if (linked != 0 && errno != EEXIST) break;
     }
     if (linked == 0) {
-        if (rename(temp.c_str(), to.c_str()) == 0) return true;
+        if (rename(temp.c_str(), to.c_str()) == 0) {
+            // Where `to` already named the same file, rename does nothing and
+            // leaves the temporary name behind.
+            unlink(temp.c_str());
+            return true;
+        }
         const int error = errno;
         unlink(temp.c_str());
         return failWith(error);
     }
-    // A file system without hard links: copy.
-    if (errno != EPERM && errno != EMLINK && errno != ENOTSUP && errno != EXDEV && errno != ENOSYS)
-        return failWith(errno);
+    // A file system without hard links (the web build's among them, whatever
+    // it answers): copy. A missing original has nothing to copy.
+    const int linkError = errno;
+    if (linkError == ENOENT) return failWith(linkError);
     std::string bytes;
-    if (!getDataFromFile(from, bytes, kDefaultMaxFileBytes * 4)) return failWith(EIO);
+    // Where the copy cannot even be read, the link's reason is the one to give.
+    if (!getDataFromFile(from, bytes, kDefaultMaxFileBytes * 4)) return failWith(linkError);
     return writeFileAtomically(to, bytes);
 }
 

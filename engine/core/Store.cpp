@@ -209,8 +209,8 @@ bool Store::parse(const std::string& data) {
         // The next flush leaves out what could not be taken: keep the file as it was.
         const std::string aside = FileUtils::getInstance()->asideName(m_path);
         if (FileUtils::getInstance()->linkFile(m_path, aside)) m_movedAside = aside;
-        m_problem = "The statistics file held more than this game keeps; a copy of it was kept as " +
-                    fileName(aside) + ".";
+        m_problem =
+            "The statistics file held more than this game keeps; a copy of it was kept as " + fileName(aside) + ".";
     }
     return true;
 }
@@ -227,8 +227,8 @@ void Store::refuseUnparsable() {
         return;
     }
     m_canSave = false;
-    m_problem = "The statistics in " + m_path + " are damaged and could not be moved aside (" +
-                FileUtils::lastError() + "). Nothing will be saved until that is put right.";
+    m_problem = "The statistics in " + m_path + " are damaged and could not be moved aside (" + FileUtils::lastError() +
+                "). Nothing will be saved until that is put right.";
 }
 
 bool Store::getBoolForKey(const std::string& key, bool defaultValue) {

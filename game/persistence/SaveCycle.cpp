@@ -112,7 +112,8 @@ std::unique_ptr<SaveCycle::Plan> SaveCycle::plan(const Request& request) {
                 plan.steps.push_back([at, i] {
                     const std::string path = at->dir + at->names[i];
                     const std::string previous = path + kPreviousSuffix;
-                    if (files()->probe(path) == engine::FileUtils::Presence::Missing) return files()->removeFile(previous);
+                    if (files()->probe(path) == engine::FileUtils::Presence::Missing)
+                        return files()->removeFile(previous);
                     return files()->linkFile(path, previous);
                 });
         }

@@ -53,10 +53,10 @@ constexpr int MAX_COUNTER = 1000000000;
 // Everything a save writes to the store but the flag, in the order of the save.
 const std::vector<std::string>& savedKeys() {
     static const std::vector<std::string> keys = {
-        KEY_BG_COLOR,     KEY_IS_GAME_RESUME, KEY_IS_SOUND_ON,   KEY_IS_SHOW_TIME_MOVE, KEY_IS_LEFT_HANDED,
-        KEY_GAME_MODE,    KEY_TOTAL_SCORE,    KEY_HIGH_TIME,     KEY_TOTAL_WIN,         KEY_CURRENT_TIME,
-        KEY_CURRENT_MOVE, KEY_CURRENT_SCORE,  KEY_NUM_OF_CARD_IS_UP, KEY_IS_USER_RATED, KEY_TOTAL_GAME_PLAYED, KEY_CURRENT_WIN_STREAK,
-        KEY_LONGEST_WIN_STREAK};
+        KEY_BG_COLOR,     KEY_IS_GAME_RESUME, KEY_IS_SOUND_ON,       KEY_IS_SHOW_TIME_MOVE, KEY_IS_LEFT_HANDED,
+        KEY_GAME_MODE,    KEY_TOTAL_SCORE,    KEY_HIGH_TIME,         KEY_TOTAL_WIN,         KEY_CURRENT_TIME,
+        KEY_CURRENT_MOVE, KEY_CURRENT_SCORE,  KEY_NUM_OF_CARD_IS_UP, KEY_IS_USER_RATED,
+        KEY_TOTAL_GAME_PLAYED, KEY_CURRENT_WIN_STREAK, KEY_LONGEST_WIN_STREAK};
     return keys;
 }
 
@@ -146,7 +146,8 @@ int clamped(int value, int low, int high) {
 // A copy beside a saved-game file that was there but is not resumed as it is,
 // before the next save writes over it.
 void keepAside(const std::string& path) {
-    if (files()->probe(path) == engine::FileUtils::Presence::Readable) files()->linkFile(path, files()->asideName(path));
+    if (files()->probe(path) == engine::FileUtils::Presence::Readable)
+        files()->linkFile(path, files()->asideName(path));
 }
 
 }  // namespace
@@ -181,6 +182,10 @@ void SettingsKlondike::loadData() {
     // Temporaries a killed process left are removed by the platform once it holds
     // the directory alone: here another instance may still be writing its own.
     const std::string dir = files()->getWritablePath();
+    // A store moved aside takes the game's flags and counters with it: its files
+    // are kept beside it before the next save deals over them.
+    if (!s->movedAsidePath().empty())
+        for (const char* name : {FILE_UNDO, FILE_CURRENT, FILE_REPLAY}) keepAside(savedGamePath(name));
     const bool flagOnDisk = isGameSaveOk;
     filesRead = {};
     if (!isGameResume || dir.empty()) {
@@ -197,15 +202,15 @@ void SettingsKlondike::loadData() {
 
     KlondikeManager* model = KlondikeManager::getInstance();
     const int cardsUp = s->getIntegerForKey(KEY_NUM_OF_CARD_IS_UP, 0);
-    const bool sound = isGameResume && !savedGameUnsound &&
-                       saved_game_check::isSound(*model, cardsUp, !undoFileMissing);
+    const bool sound =
+        isGameResume && !savedGameUnsound && saved_game_check::isSound(*model, cardsUp, !undoFileMissing);
     if (sound) {
         isGameSaveOk = true;
     } else {
         // Nothing half-read stays behind: the board deals a new game over a clean model.
         clearSavedGame(*model);
         for (const char* name : {FILE_UNDO, FILE_CURRENT, FILE_REPLAY})
-                keepAside(savedGamePath(name) + savedGameSuffix);
+            keepAside(savedGamePath(name) + savedGameSuffix);
         isGameResume = false;
     }
     if (sound && undoFileMissing) keepAside(savedGamePath(FILE_UNDO) + savedGameSuffix);
@@ -270,7 +275,8 @@ void SettingsKlondike::resetSettingForResumeGame() {
     currentTime = clamped(s->getIntegerForKey(KEY_CURRENT_TIME, 0), 0, MAX_COUNTER);
     currentMove = clamped(s->getIntegerForKey(KEY_CURRENT_MOVE, 0), 0, MAX_COUNTER);
     currentScore = clamped(s->getIntegerForKey(KEY_CURRENT_SCORE, 0), -MAX_COUNTER, MAX_COUNTER);
-    KlondikeManager::getInstance()->numOfCardIsUp = clamped(s->getIntegerForKey(KEY_NUM_OF_CARD_IS_UP, 0), 0, NUM_CARDS);
+    KlondikeManager::getInstance()->numOfCardIsUp =
+        clamped(s->getIntegerForKey(KEY_NUM_OF_CARD_IS_UP, 0), 0, NUM_CARDS);
 }
 
 void SettingsKlondike::saveDataToFileByDictionaryForMoveUndo() {

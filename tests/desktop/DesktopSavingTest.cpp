@@ -50,20 +50,24 @@ protected:
         return std::nullopt;
     }
 
-    // The first autosave comes once the deal has settled, and only then does a tap
-    // play: under a loaded machine a fixed wait let the tap land on a deal in flight.
-    void waitForTheDealToBeSaved() {
-        const auto deadline = Clock::now() + std::chrono::seconds(30);
-        while (Clock::now() < deadline) {
-            SavedGame saved;
-            if (saved.read(saveDir()).empty() && saved.storeValue("KEYISGAMESAVEOKKLONDIKE") == 1) break;
-            sleepSeconds(0.1);
-        }
-        sleepSeconds(kDealSeconds / 4);
+    int savedDraws() const {
+        SavedGame saved;
+        if (!saved.read(saveDir()).empty() || saved.storeValue("KEYISGAMESAVEOKKLONDIKE") != 1) return -1;
+        return saved.undo.intValue("key_sizeoflistmove");
     }
 
-    // Launches, waits for the deal, taps the stock: the draw is the change to keep.
-    std::unique_ptr<ChildProcess> launchAndDraw(const std::string& name, unsigned long& window) {
+    bool tapStock(unsigned long window) {
+        auto geometry = xdo->geometry(window);
+        if (!geometry) return false;
+        const TableGeometry table = TableGeometry::forWindow(geometry->width, geometry->height);
+        const engine::Vec2 stock = table.toWindow(table.piles[PILE_STOCK]);
+        return xdo->click(window, static_cast<int>(stock.x), static_cast<int>(stock.y));
+    }
+
+    // Launches and taps the stock until the autosave has a draw on disk (the
+    // deal may hold the table a while on a busy machine), then taps once more:
+    // that draw is the change the end must keep. `before` gets the draws on disk.
+    std::unique_ptr<ChildProcess> launchAndDraw(const std::string& name, unsigned long& window, int& before) {
         auto game = launch(name);
         auto w = waitForWindow(*game, kTitle);
         if (!w) {
@@ -71,24 +75,23 @@ protected:
             return game;
         }
         window = *w;
-        waitForTheDealToBeSaved();
-        auto geometry = xdo->geometry(window);
-        if (!geometry) {
-            ADD_FAILURE() << "no geometry";
-            return game;
+        sleepSeconds(kDealSeconds);
+        before = -1;
+        for (int attempt = 0; attempt < 10 && before < 1; ++attempt) {
+            EXPECT_TRUE(tapStock(window));
+            for (int i = 0; i < 25 && (before = savedDraws()) < 1; ++i) sleepSeconds(0.1);
         }
-        const TableGeometry table = TableGeometry::forWindow(geometry->width, geometry->height);
-        const engine::Vec2 stock = table.toWindow(table.piles[PILE_STOCK]);
-        EXPECT_TRUE(xdo->click(window, static_cast<int>(stock.x), static_cast<int>(stock.y)));
+        EXPECT_GE(before, 1) << "no draw reached the disk; " << game->describe();
+        EXPECT_TRUE(tapStock(window));
         return game;
     }
 
-    // The draw is in the files, and the store vouches for them.
-    void expectTheDrawWasSaved(const std::string& when) {
+    // The last draw is in the files, and the store vouches for them.
+    void expectTheDrawWasSaved(const std::string& when, int before) {
         SavedGame saved;
         ASSERT_EQ(saved.read(saveDir()), "") << when;
         EXPECT_FALSE(saved.piles[PILE_WASTE].empty()) << when << "\n" << saved.describePiles();
-        EXPECT_GE(saved.undo.intValue("key_sizeoflistmove"), 1) << when;
+        EXPECT_EQ(saved.undo.intValue("key_sizeoflistmove"), before + 1) << when;
         EXPECT_EQ(saved.storeValue("KEYISGAMESAVEOKKLONDIKE"), 1) << when;
         EXPECT_TRUE(saved.holdsEachCardOnce()) << when;
     }
@@ -102,11 +105,12 @@ protected:
 // a second after the draw.
 TEST_F(DesktopSaving, AKillASecondAfterAMoveLosesNothing) {
     unsigned long window = 0;
-    auto game = launchAndDraw("killed", window);
+    int before = 0;
+    auto game = launchAndDraw("killed", window, before);
     sleepSeconds(2.0);
     kill(game->pid(), SIGKILL);
     ASSERT_TRUE(game->waitExit(5));
-    expectTheDrawWasSaved("after SIGKILL");
+    expectTheDrawWasSaved("after SIGKILL", before);
 }
 
 // A signal that can be caught saves at once, before the autosave would have.
@@ -115,12 +119,13 @@ TEST_F(DesktopSaving, HangUpInterruptAndTerminateSaveBeforeTheyEnd) {
         SCOPED_TRACE(strsignal(sig));
         fs::remove_all(work / "data");
         unsigned long window = 0;
-        auto game = launchAndDraw(std::string("signal-") + std::to_string(sig), window);
+        int before = 0;
+        auto game = launchAndDraw(std::string("signal-") + std::to_string(sig), window, before);
         sleepSeconds(0.3);
         kill(game->pid(), sig);
         ASSERT_TRUE(game->waitExit(10)) << game->describe();
         EXPECT_EQ(game->exitCode(), 0) << game->describe();
-        expectTheDrawWasSaved(strsignal(sig));
+        expectTheDrawWasSaved(strsignal(sig), before);
     }
 }
 
@@ -128,20 +133,36 @@ TEST_F(DesktopSaving, HangUpInterruptAndTerminateSaveBeforeTheyEnd) {
 // Xlib's error handler: the game is saved before.
 TEST_F(DesktopSaving, ADestroyedWindowSavesBeforeTheProgramGoes) {
     unsigned long window = 0;
-    auto game = launchAndDraw("windowclose", window);
+    int before = 0;
+    auto game = launchAndDraw("windowclose", window, before);
     sleepSeconds(0.3);
     ASSERT_TRUE(xdo->run({"windowclose", std::to_string(window)}).ok());
     ASSERT_TRUE(game->waitExit(10)) << game->describe();
     EXPECT_NE(game->stderrText().find("the game was saved"), std::string::npos) << game->stderrText();
-    expectTheDrawWasSaved("after windowclose");
+    expectTheDrawWasSaved("after windowclose", before);
+}
+
+// The display going away (the X server dies) is an X I/O error, after which
+// Xlib ends the process: the game is saved first.
+TEST_F(DesktopSaving, ALostDisplaySavesBeforeTheProgramGoes) {
+    unsigned long window = 0;
+    int before = 0;
+    auto game = launchAndDraw("lost-display", window, before);
+    sleepSeconds(0.3);
+    display->killServer();
+    ASSERT_TRUE(game->waitExit(10)) << game->describe();
+    EXPECT_NE(game->stderrText().find("the connection to the display was lost; the game was saved"), std::string::npos)
+        << game->stderrText();
+    expectTheDrawWasSaved("after the display was lost", before);
 }
 
 // A second launch on the same data directory says the game is open and goes;
 // the first plays on undisturbed.
 TEST_F(DesktopSaving, ASecondInstanceSaysTheGameIsAlreadyOpen) {
     unsigned long window = 0;
-    auto first = launchAndDraw("first", window);
-    sleepSeconds(1.5);
+    int before = 0;
+    auto first = launchAndDraw("first", window, before);
+    sleepSeconds(0.3);
     auto second = launch("second");
     auto box = waitForWindow(*second, "Quillmoor Desk is already open");
     ASSERT_TRUE(box) << "no message box; " << second->describe();
@@ -153,24 +174,21 @@ TEST_F(DesktopSaving, ASecondInstanceSaysTheGameIsAlreadyOpen) {
     kill(first->pid(), SIGTERM);
     ASSERT_TRUE(first->waitExit(10));
     EXPECT_EQ(first->exitCode(), 0) << first->describe();
-    expectTheDrawWasSaved("after the second launch");
+    expectTheDrawWasSaved("after the second launch", before);
 }
 
 // When the data directory goes away under the game, the save after the next
 // move fails and says so, and so does the end.
 TEST_F(DesktopSaving, AFailedSaveIsSaidAndTheEndReportsIt) {
     unsigned long window = 0;
-    auto game = launchAndDraw("unsaved", window);
+    int before = 0;
+    auto game = launchAndDraw("unsaved", window, before);
     sleepSeconds(2.0);
     fs::rename(saveDir(), saveDir() + ".away");
     {
         std::ofstream(saveDir()) << "a file where the directory was";
     }
-    auto geometry = xdo->geometry(window);
-    ASSERT_TRUE(geometry);
-    const TableGeometry table = TableGeometry::forWindow(geometry->width, geometry->height);
-    const engine::Vec2 stock = table.toWindow(table.piles[PILE_STOCK]);
-    ASSERT_TRUE(xdo->click(window, static_cast<int>(stock.x), static_cast<int>(stock.y)));
+    ASSERT_TRUE(tapStock(window));
     const std::string said = "The game could not be saved: Not a directory.";
     const auto deadline = Clock::now() + std::chrono::seconds(6);
     while (Clock::now() < deadline && game->stderrText().find(said) == std::string::npos) sleepSeconds(0.1);
@@ -185,9 +203,7 @@ TEST_F(DesktopSaving, AFailedSaveIsSaidAndTheEndReportsIt) {
 // A store that does not parse is said at start and kept aside, not dealt over.
 TEST_F(DesktopSaving, ADamagedStoreIsSaidAndKeptAside) {
     fs::create_directories(saveDir());
-    {
-        std::ofstream(saveDir() + "/store.plist") << "<?xml version=\"1.0\"?><plist><dict><key>KEYTOTALWIN";
-    }
+    { std::ofstream(saveDir() + "/store.plist") << "<?xml version=\"1.0\"?><plist><dict><key>KEYTOTALWIN"; }
     auto game = launch("damaged-store");
     ASSERT_TRUE(waitForWindow(*game, kTitle)) << game->describe();
     sleepSeconds(1.0);

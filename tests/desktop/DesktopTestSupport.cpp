@@ -236,6 +236,12 @@ CommandResult runCommand(const std::vector<std::string>& argv, const Environment
     return r;
 }
 
+void VirtualDisplay::killServer() {
+    if (!m_server || !m_server->started()) return;
+    kill(m_server->pid(), SIGKILL);
+    m_server->waitExit(5);
+}
+
 VirtualDisplay::VirtualDisplay(const std::string& xvfb, const std::string& xdotool, const std::string& logDir,
                                int width, int height) {
     int fds[2];

@@ -122,6 +122,8 @@ public:
     // Empty when the server is up and answers; else what went wrong.
     const std::string& error() const { return m_error; }
     const std::string& name() const { return m_name; }  // ":N"
+    // The server dies at once (SIGKILL), as a crashed X server or a lost connection would.
+    void killServer();
 
 private:
     std::string m_error;

@@ -259,6 +259,10 @@ TEST_F(FileUtilsTest, ALinkNamesTheSameBytesAndReplacesTheOldName) {
     EXPECT_EQ(readFile(dir + "a.prev"), "one");
     EXPECT_FALSE(files->linkFile(dir + "missing", dir + "a.prev"));
     EXPECT_EQ(readFile(dir + "a.prev"), "one");
+    // Linked again while both names are the same file already: nothing else is left behind.
+    ASSERT_TRUE(files->linkFile(dir + "a", dir + "a.prev"));
+    ASSERT_TRUE(files->linkFile(dir + "a", dir + "a.prev"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
 TEST_F(FileUtilsTest, RemoveFileIsTrueOnceTheFileIsGone) {

@@ -65,10 +65,10 @@ TEST_F(AppLaunchTest, AnOddStoreNeitherResetsTheLaunchCounterNorOverflowsIt) {
         int startsBefore;
         int startsAfter;
     };
-    for (const Case& c : {Case{"version as data", "version_1.0.0", "<data>AAEC</data>", 5, 6},
-                          Case{"version as an array", "version_1.0.0", "<array/>", 5, 6},
-                          Case{"counter at its limit", "TOTAL_NUM_START_GAME", "<integer>2147483647</integer>", 0,
-                               INT_MAX}}) {
+    for (const Case& c :
+         {Case{"version as data", "version_1.0.0", "<data>AAEC</data>", 5, 6},
+          Case{"version as an array", "version_1.0.0", "<array/>", 5, 6},
+          Case{"counter at its limit", "TOTAL_NUM_START_GAME", "<integer>2147483647</integer>", 0, INT_MAX}}) {
         SCOPED_TRACE(c.name);
         std::string saved;
         {

@@ -89,6 +89,23 @@ TEST_F(CrashSafetyTest, AWriteFailingAtAnyStepOfASaveKeepsThePreviousSave) {
     EXPECT_EQ(failed, expected);
 }
 
+// Saves one after another leave the four files and the three copies of the
+// save before, nothing else (the replay file, the same all game long, is
+// linked onto a name that is already the same file).
+TEST_F(CrashSafetyTest, SavesOfOneGameLeaveTheFilesAndTheirCopiesOnly) {
+    setUpGame(23, 30);
+    std::mt19937 rng(9);
+    for (int save = 0; save < 4; ++save) {
+        playRandomMoves(rng, 3);
+        saveAndFlush();
+    }
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"store.plist", "undo_klondike.plist", "current_klondike.plist",
+                                            "replay_klondike.plist", "undo_klondike.plist.prev",
+                                            "current_klondike.plist.prev", "replay_klondike.plist.prev"}));
+}
+
 // The files on disk only change at the links and renames, and each is followed
 // by the next step, so copies of the directory taken before each step (and one
 // at the end) are every state a crash can leave behind. Every one of them

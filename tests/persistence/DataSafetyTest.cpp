@@ -146,13 +146,23 @@ std::vector<Spoil> sweep() {
                               }});
         }
     }
-    const std::vector<std::string> keys = {
-        "KEYGAMEMODEKLONDIKE",   "KEYISSOUNDONKLONDIKE",          "KEYISLEFTHANDEDKLONDIKE",
-        "KEYISSHOWTIMEMOVEKLONDIKE", "KEYBGCOLORKLONDIKE",        "KEYISGAMERESUMEKLONDIKE",
-        "KEYISGAMESAVEOKKLONDIKE",   "KEYCURRENTSCORESTANDARDKLONDIKE", "KEYCURRENTMOVEKLONDIKE",
-        "KEYCURRENTTIMEKLONDIKE",    "KEY_NUMOFCARDISUPKLONDIKE", "KEYHIGHTIMEKLONDIKE",
-        "KEYTOTALSCORESTANDARDKLONDIKE", "KEYTOTALWINSTANDARDKLONDIKE", "KEYISUSERRATEDGAME",
-        "version_1.0.0",             "TOTAL_NUM_START_GAME"};
+    const std::vector<std::string> keys = {"KEYGAMEMODEKLONDIKE",
+                                           "KEYISSOUNDONKLONDIKE",
+                                           "KEYISLEFTHANDEDKLONDIKE",
+                                           "KEYISSHOWTIMEMOVEKLONDIKE",
+                                           "KEYBGCOLORKLONDIKE",
+                                           "KEYISGAMERESUMEKLONDIKE",
+                                           "KEYISGAMESAVEOKKLONDIKE",
+                                           "KEYCURRENTSCORESTANDARDKLONDIKE",
+                                           "KEYCURRENTMOVEKLONDIKE",
+                                           "KEYCURRENTTIMEKLONDIKE",
+                                           "KEY_NUMOFCARDISUPKLONDIKE",
+                                           "KEYHIGHTIMEKLONDIKE",
+                                           "KEYTOTALSCORESTANDARDKLONDIKE",
+                                           "KEYTOTALWINSTANDARDKLONDIKE",
+                                           "KEYISUSERRATEDGAME",
+                                           "version_1.0.0",
+                                           "TOTAL_NUM_START_GAME"};
     for (const std::string& key : keys)
         for (const char* value : {"<string>many</string>", "<data>AAEC</data>", "<array/>", "<real>-1e300</real>"})
             spoils.push_back({"store: " + key + " as " + value, STORE,
@@ -199,13 +209,13 @@ TEST_F(DataSafetyTest, TheHostileFileSweepKeepsTheStatisticsAndEveryRefusedFile)
         const SettingsKlondike& s = *settingsKlondike();
 
         const bool storeSpoiled = std::string(spoil.file) == STORE;
-        const std::string typedKey = spoil.name.rfind("store: ", 0) == 0 ? spoil.name.substr(7, spoil.name.find(' ', 7) - 7) : "";
+        const std::string typedKey =
+            spoil.name.rfind("store: ", 0) == 0 ? spoil.name.substr(7, spoil.name.find(' ', 7) - 7) : "";
         const std::map<std::string, int> stats = {{"KEYTOTALWINSTANDARDKLONDIKE", s.totalWinStandard},
                                                   {"KEYTOTALSCORESTANDARDKLONDIKE", s.totalScoreStandard},
                                                   {"KEYHIGHTIMEKLONDIKE", s.highTime}};
-        const std::map<std::string, int> kept = {{"KEYTOTALWINSTANDARDKLONDIKE", 7},
-                                                 {"KEYTOTALSCORESTANDARDKLONDIKE", 1234},
-                                                 {"KEYHIGHTIMEKLONDIKE", 321}};
+        const std::map<std::string, int> kept = {
+            {"KEYTOTALWINSTANDARDKLONDIKE", 7}, {"KEYTOTALSCORESTANDARDKLONDIKE", 1234}, {"KEYHIGHTIMEKLONDIKE", 321}};
         if (!storeSpoiled || !typedKey.empty()) {
             for (const auto& [key, value] : stats)
                 if (key != typedKey) {
@@ -225,7 +235,9 @@ TEST_F(DataSafetyTest, TheHostileFileSweepKeepsTheStatisticsAndEveryRefusedFile)
         dealOrder(seededOrder(13));
         saveAndFlush();
         if (spoiled == original) continue;
-        const bool taken = storeSpoiled ? !moved : outcome == "resumed" || (outcome != "dealt afresh" && spoil.file != std::string(UNDO));
+        const bool taken = storeSpoiled
+                               ? !moved
+                               : outcome == "resumed" || (outcome != "dealt afresh" && spoil.file != std::string(UNDO));
         if (taken) continue;
         const std::vector<std::string> copies = asideCopies(dir, spoil.file);
         ASSERT_EQ(copies.size(), 1u) << "no copy of the refused file was kept";
