@@ -108,7 +108,7 @@ public:
 
     // Members in the declared order of the model.
     CardList listCardDeck;
-    // Never read: empty, and copied once into listPile by the constructor.
+    // The 13 lists below are never read: empty, copied once into listPile by the constructor.
     CardList listFoundation1, listFoundation2, listFoundation3, listFoundation4;
     CardList listTableau1, listTableau2, listTableau3, listTableau4, listTableau5, listTableau6, listTableau7;
     CardList listWaste;
