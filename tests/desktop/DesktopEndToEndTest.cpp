@@ -43,7 +43,7 @@ protected:
     std::unique_ptr<ChildProcess> launch(const std::string& name) {
         Environment env = programEnvironment(dataHome());
         env.set("DISPLAY", display->name()).unset("WAYLAND_DISPLAY");
-        return std::make_unique<ChildProcess>(std::vector<std::string>{QD_DESK_BINARY}, env, work.path(), name);
+        return startOnDisplay({QD_DESK_BINARY}, env, work.path(), name);
     }
 
     std::optional<unsigned long> waitForWindow(ChildProcess& game, std::string& why) {

@@ -242,6 +242,18 @@ void VirtualDisplay::killServer() {
     m_server->waitExit(5);
 }
 
+std::unique_ptr<ChildProcess> startOnDisplay(const std::vector<std::string>& argv, const Environment& env,
+                                             const std::string& logDir, const std::string& name) {
+    std::unique_ptr<ChildProcess> child;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        child = std::make_unique<ChildProcess>(argv, env, logDir, name + (attempt > 1 ? "-retry" + std::to_string(attempt) : ""));
+        const auto settled = deadlineAfter(2);
+        while (child->running() && Clock::now() < settled) sleepSeconds(0.05);
+        if (child->running() || child->stderrText().find("cannot open a display") == std::string::npos) break;
+    }
+    return child;
+}
+
 VirtualDisplay::VirtualDisplay(const std::string& xvfb, const std::string& xdotool, const std::string& logDir,
                                int width, int height) {
     int fds[2];

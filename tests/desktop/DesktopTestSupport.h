@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,6 +114,13 @@ CommandResult runCommand(const std::vector<std::string>& argv, const Environment
 
 // An X server of our own, on whatever display number is free: Xvfb picks it
 // itself (-displayfd), so no number is guessed and none can be taken.
+// Starts the desktop program on a display that answered. On a machine starting
+// many X servers at once the program now and then cannot connect to one that
+// already answered another client; that start is retried (three in all),
+// since it says nothing about the program.
+std::unique_ptr<ChildProcess> startOnDisplay(const std::vector<std::string>& argv, const Environment& env,
+                                             const std::string& logDir, const std::string& name);
+
 class VirtualDisplay {
 public:
     VirtualDisplay(const std::string& xvfb, const std::string& xdotool, const std::string& logDir, int width,
