@@ -1,6 +1,6 @@
 #include "app/desktop/DesktopActivity.h"
 
-#include "app/desktop/DesktopSaving.h"
+#include "game/persistence/SaveCycle.h"
 #include "game/persistence/SettingsKlondike.h"
 
 #include "engine/backend/sdl/SdlRunner.h"
@@ -22,7 +22,7 @@ void DesktopActivity::install(engine::sdl::SdlRunner& runner) {
             // The quit prompt follows a save: one that failed is said there, before OK loses the session.
             std::string message = a[1];
             const std::string& error = settingsKlondike()->lastSaveError();
-            if (message == kQuitQuestion && !error.empty()) message += "\n\n" + DesktopSaving::failureMessage(error);
+            if (message == kQuitQuestion && !error.empty()) message += "\n\n" + SaveCycle::failureMessage(error);
             runner.showDialog(a[0], message, a[2], a[3], [](int result) { MyExt::onMessageBoxResult(result); });
         });
     engine::java::registerStandIn(MyExt::kActivityClass, "showAdmob", "()V", [](const std::vector<std::string>&) {});

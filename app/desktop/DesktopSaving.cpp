@@ -43,7 +43,7 @@ void saveBecauseTheDisplayIsGone(const char* what) {
     if (error.empty())
         std::fprintf(stderr, "%s: %s; the game was saved\n", kProgram, what);
     else
-        std::fprintf(stderr, "%s: %s; %s\n", kProgram, what, DesktopSaving::failureMessage(error).c_str());
+        std::fprintf(stderr, "%s: %s; %s\n", kProgram, what, SaveCycle::failureMessage(error).c_str());
 }
 
 int onXError(Display* display, XErrorEvent* event) {
@@ -70,10 +70,6 @@ DesktopSaving::~DesktopSaving() {
     SaveCycle::instance().setOutcomeListener(nullptr);
     g_saving = nullptr;
     g_app = nullptr;
-}
-
-std::string DesktopSaving::failureMessage(const std::string& reason) {
-    return "The game could not be saved: " + reason + ".";
 }
 
 void DesktopSaving::keepSignalsFromSdl() {
@@ -103,7 +99,7 @@ void DesktopSaving::onSaveOutcome(const std::string& error) {
     }
     if (m_quitting || m_toldFailure) return;
     m_toldFailure = true;
-    const std::string message = failureMessage(error);
+    const std::string message = SaveCycle::failureMessage(error);
     std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
     engine::messageBox(message, kTitle);
 }
@@ -114,7 +110,7 @@ bool DesktopSaving::saveForExit(const char* cause) {
     m_quitting = false;
     const std::string& error = settingsKlondike()->lastSaveError();
     if (error.empty()) return true;
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, cause, failureMessage(error).c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, cause, SaveCycle::failureMessage(error).c_str());
     return false;
 }
 
@@ -124,7 +120,7 @@ bool DesktopSaving::onClose() {
     m_closeRefused = true;
     m_toldFailure = true;
     m_app.applicationWillEnterForeground();
-    engine::messageBox(failureMessage(settingsKlondike()->lastSaveError()) + " Close the window again to quit anyway.",
+    engine::messageBox(SaveCycle::failureMessage(settingsKlondike()->lastSaveError()) + " Close the window again to quit anyway.",
                        kTitle);
     return false;
 }

@@ -39,9 +39,6 @@ public:
     // 1 when the program ends with its last save failed.
     int exitCode() const { return m_lastSaveFailed ? 1 : 0; }
 
-    // "The game could not be saved: <reason>."
-    static std::string failureMessage(const std::string& reason);
-
 private:
     bool saveForExit(const char* cause);
     void onSaveOutcome(const std::string& error);

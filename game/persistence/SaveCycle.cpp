@@ -62,6 +62,10 @@ SaveCycle& SaveCycle::instance() {
     return *cycle;
 }
 
+std::string SaveCycle::failureMessage(const std::string& reason) {
+    return "The game could not be saved: " + reason + ".";
+}
+
 void SaveCycle::reset() {
     finish();
     m_dir.clear();

@@ -47,6 +47,8 @@ public:
     };
 
     static SaveCycle& instance();
+    // What a player is told when a save failed for `reason`.
+    static std::string failureMessage(const std::string& reason);
 
     // Saves now, on this thread; true when the save reached the disk.
     bool save(const Request& request);
