@@ -307,8 +307,8 @@ void SdlRenderBackend::freeDecoded(Texture& t) {
 
 size_t SdlRenderBackend::releaseIdleImages(std::chrono::steady_clock::time_point now,
                                            std::chrono::steady_clock::duration idleFor) {
-    // Called every frame, also at rest: only a copy made since the last look
-    // can have left an image decoded.
+    // Called every frame, also at rest: only what was decoded since the last
+    // pass that kept nothing can be waiting here.
     if (!m_software || !m_decodedSinceRelease) return 0;
     size_t freed = 0;
     bool kept = false;
