@@ -502,8 +502,8 @@ bool SdlRenderBackend::drawPrescaled(uintptr_t handle, Texture& tex, const Rect&
     // Whole pixels, so the copy is 1:1; a sprite moves by at most half a pixel.
     const long X0 = std::lround(x0), X1 = std::lround(x1), Y0 = std::lround(top), Y1 = std::lround(bottom);
     if (X1 <= X0 || Y1 <= Y0) return true;
-    if (X1 <= 0 || Y1 <= 0 || X0 >= m_box.outputWidth || Y0 >= m_box.outputHeight) return true;
-    if (X1 - X0 > 4 * kMaxImageSide || Y1 - Y0 > 4 * kMaxImageSide) return false;
+    const bool offWindow = X1 <= 0 || Y1 <= 0 || X0 >= m_box.outputWidth || Y0 >= m_box.outputHeight;
+    if (X1 - X0 > 4 * kMaxImageSide || Y1 - Y0 > 4 * kMaxImageSide) return offWindow;
     SDL_Rect src{static_cast<int>(std::lround(source.getMinX())), static_cast<int>(std::lround(source.getMinY())),
                  static_cast<int>(std::lround(source.size.width)), static_cast<int>(std::lround(source.size.height))};
     SDL_Rect whole{0, 0, tex.width, tex.height};
@@ -518,6 +518,9 @@ bool SdlRenderBackend::drawPrescaled(uintptr_t handle, Texture& tex, const Rect&
     // texture of the whole sheet would copy every sprite on it.
     PrescaleCache::Entry e = half ? m_prescale.find(halfKey(handle), halfRect, dst.w, dst.h)
                                   : m_prescale.find(handle, src, dst.w, dst.h);
+    // Off the window a sprite draws nothing, but the lookup kept its copy for
+    // when it slides back (the menu bar), without decoding anything for it.
+    if (offWindow) return true;
     if (!e.texture) {
         // Only a copy still to be made needs the image decoded.
         SDL_Surface* from = copySource(tex, half);
