@@ -271,6 +271,24 @@ TEST_F(SdlLetterboxedScene, FreedImagesDecodeAgainIntoTheSameCopies) {
     EXPECT_TRUE(before.rgba == after.rgba);
 }
 
+TEST_F(SdlLetterboxedScene, AnImageWantedAgainSoonAfterItWasFreedIsKeptLonger) {
+    using engine::sdl::SdlRenderBackend;
+    place(root, red, {20, 80}, 1.5f, 1.5f);
+    render();
+    SdlRenderBackend& backend = scene.backend();
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto after = [&](double keeps) {
+        return t0 + std::chrono::duration_cast<std::chrono::steady_clock::duration>(SdlRenderBackend::kKeepDecodedFor * keeps);
+    };
+    EXPECT_GT(backend.releaseIdleImages(after(1.5)), 0u);
+    // A new copy wanted right away (the window resized, the next wave of an animation).
+    backend.prescaleCache().clear();
+    Director::getInstance()->step(1.0f / 60);
+    ASSERT_GT(backend.memoryUse().decoded, 0u);
+    EXPECT_EQ(backend.releaseIdleImages(after(1.5)), 0u) << "kept twice as long now";
+    EXPECT_GT(backend.releaseIdleImages(after(2.5)), 0u);
+}
+
 TEST_F(SdlLetterboxedScene, ACopyStaysWhileItsSpriteIsOffTheWindowAndGoesWhenItIsHidden) {
     ASSERT_TRUE(scene.backend().isSoftware());
     Sprite* slid = place(root, red, {20, 80}, 1.5f, 1.5f);

@@ -264,6 +264,10 @@ bool SdlRenderBackend::decodeFull(Texture& t) {
     t.pixels = decodeFile(t);
     if (t.pixels) {
         m_decodedSinceRelease = true;
+        if (t.freedAt != std::chrono::steady_clock::time_point{}) {
+            const bool soon = std::chrono::steady_clock::now() - t.freedAt < kDecodedAgainWithin;
+            t.keepFor = soon ? std::min<std::chrono::steady_clock::duration>(2 * t.keepFor, kLongestKeep) : kKeepDecodedFor;
+        }
         return true;
     }
     t.failed = true;
@@ -305,8 +309,7 @@ void SdlRenderBackend::freeDecoded(Texture& t) {
     t.half = nullptr;
 }
 
-size_t SdlRenderBackend::releaseIdleImages(std::chrono::steady_clock::time_point now,
-                                           std::chrono::steady_clock::duration idleFor) {
+size_t SdlRenderBackend::releaseIdleImages(std::chrono::steady_clock::time_point now) {
     // Called every frame, also at rest: only what was decoded since the last
     // pass that kept nothing can be waiting here.
     if (!m_software || !m_decodedSinceRelease) return 0;
@@ -314,12 +317,13 @@ size_t SdlRenderBackend::releaseIdleImages(std::chrono::steady_clock::time_point
     bool kept = false;
     for (auto& [handle, t] : m_textures) {
         if (!t.pixels && !t.half) continue;
-        if (now - t.madeCopy < idleFor) {
+        if (now - t.madeCopy < t.keepFor) {
             kept = true;
             continue;
         }
         freed += surfaceBytes(t.pixels) + surfaceBytes(t.half);
         freeDecoded(t);
+        t.freedAt = now;
     }
     m_decodedSinceRelease = kept;
     if (freed) returnFreedMemory();
