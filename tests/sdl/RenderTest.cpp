@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "SdlTestSupport.h"
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -268,6 +269,44 @@ TEST_F(SdlLetterboxedScene, FreedImagesDecodeAgainIntoTheSameCopies) {
     ASSERT_TRUE(backend.readPixels(after));
     EXPECT_GT(backend.memoryUse().decoded, 0u);
     EXPECT_TRUE(before.rgba == after.rgba);
+}
+
+TEST_F(SdlLetterboxedScene, AnImageWantedAgainSoonAfterItWasFreedIsKeptLonger) {
+    using engine::sdl::SdlRenderBackend;
+    place(root, red, {20, 80}, 1.5f, 1.5f);
+    render();
+    SdlRenderBackend& backend = scene.backend();
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto after = [&](double keeps) {
+        return t0 + std::chrono::duration_cast<std::chrono::steady_clock::duration>(SdlRenderBackend::kKeepDecodedFor * keeps);
+    };
+    EXPECT_GT(backend.releaseIdleImages(after(1.5)), 0u);
+    // A new copy wanted right away (the window resized, the next wave of an animation).
+    backend.prescaleCache().clear();
+    Director::getInstance()->step(1.0f / 60);
+    ASSERT_GT(backend.memoryUse().decoded, 0u);
+    EXPECT_EQ(backend.releaseIdleImages(after(1.5)), 0u) << "kept twice as long now";
+    EXPECT_GT(backend.releaseIdleImages(after(2.5)), 0u);
+}
+
+TEST_F(SdlLetterboxedScene, ACopyStaysWhileItsSpriteIsOffTheWindowAndGoesWhenItIsHidden) {
+    ASSERT_TRUE(scene.backend().isSoftware());
+    Sprite* slid = place(root, red, {20, 80}, 1.5f, 1.5f);
+    Sprite* hidden = place(root, split, {70, 30}, 2.0f, 2.0f);
+    render();
+    engine::sdl::PrescaleCache& copies = scene.backend().prescaleCache();
+    ASSERT_EQ(copies.entryCount(), 3u) << "the background and the two sprites";
+    slid->setPosition({-500, 80});  // as the menu bar slides out
+    hidden->setVisible(false);      // as a popup closes
+    Director::getInstance()->step(1.0f / 60);
+    std::this_thread::sleep_for(engine::sdl::PrescaleCache::kUnusedFor + std::chrono::milliseconds(50));
+    Director::getInstance()->step(1.0f / 60);
+    EXPECT_EQ(copies.entryCount(), 2u);
+    scene.backend().releaseIdleImages(std::chrono::steady_clock::now() + 2 * engine::sdl::SdlRenderBackend::kKeepDecodedFor);
+    slid->setPosition({20, 80});
+    Director::getInstance()->step(1.0f / 60);
+    EXPECT_EQ(copies.entryCount(), 2u) << "back on the window with the copy it had";
+    EXPECT_EQ(scene.backend().decodedTextureCount(), 0u) << "so nothing was decoded for it";
 }
 
 // Frame by frame as the backend drives them: what a drawn frame used stays,

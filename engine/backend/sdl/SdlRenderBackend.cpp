@@ -264,6 +264,10 @@ bool SdlRenderBackend::decodeFull(Texture& t) {
     t.pixels = decodeFile(t);
     if (t.pixels) {
         m_decodedSinceRelease = true;
+        if (t.freedAt != std::chrono::steady_clock::time_point{}) {
+            const bool soon = std::chrono::steady_clock::now() - t.freedAt < kDecodedAgainWithin;
+            t.keepFor = soon ? std::min<std::chrono::steady_clock::duration>(2 * t.keepFor, kLongestKeep) : kKeepDecodedFor;
+        }
         return true;
     }
     t.failed = true;
@@ -305,21 +309,21 @@ void SdlRenderBackend::freeDecoded(Texture& t) {
     t.half = nullptr;
 }
 
-size_t SdlRenderBackend::releaseIdleImages(std::chrono::steady_clock::time_point now,
-                                           std::chrono::steady_clock::duration idleFor) {
-    // Called every frame, also at rest: only a copy made since the last look
-    // can have left an image decoded.
+size_t SdlRenderBackend::releaseIdleImages(std::chrono::steady_clock::time_point now) {
+    // Called every frame, also at rest: only what was decoded since the last
+    // pass that kept nothing can be waiting here.
     if (!m_software || !m_decodedSinceRelease) return 0;
     size_t freed = 0;
     bool kept = false;
     for (auto& [handle, t] : m_textures) {
         if (!t.pixels && !t.half) continue;
-        if (now - t.madeCopy < idleFor) {
+        if (now - t.madeCopy < t.keepFor) {
             kept = true;
             continue;
         }
         freed += surfaceBytes(t.pixels) + surfaceBytes(t.half);
         freeDecoded(t);
+        t.freedAt = now;
     }
     m_decodedSinceRelease = kept;
     if (freed) returnFreedMemory();
@@ -502,8 +506,8 @@ bool SdlRenderBackend::drawPrescaled(uintptr_t handle, Texture& tex, const Rect&
     // Whole pixels, so the copy is 1:1; a sprite moves by at most half a pixel.
     const long X0 = std::lround(x0), X1 = std::lround(x1), Y0 = std::lround(top), Y1 = std::lround(bottom);
     if (X1 <= X0 || Y1 <= Y0) return true;
-    if (X1 <= 0 || Y1 <= 0 || X0 >= m_box.outputWidth || Y0 >= m_box.outputHeight) return true;
-    if (X1 - X0 > 4 * kMaxImageSide || Y1 - Y0 > 4 * kMaxImageSide) return false;
+    const bool offWindow = X1 <= 0 || Y1 <= 0 || X0 >= m_box.outputWidth || Y0 >= m_box.outputHeight;
+    if (X1 - X0 > 4 * kMaxImageSide || Y1 - Y0 > 4 * kMaxImageSide) return offWindow;
     SDL_Rect src{static_cast<int>(std::lround(source.getMinX())), static_cast<int>(std::lround(source.getMinY())),
                  static_cast<int>(std::lround(source.size.width)), static_cast<int>(std::lround(source.size.height))};
     SDL_Rect whole{0, 0, tex.width, tex.height};
@@ -518,6 +522,9 @@ bool SdlRenderBackend::drawPrescaled(uintptr_t handle, Texture& tex, const Rect&
     // texture of the whole sheet would copy every sprite on it.
     PrescaleCache::Entry e = half ? m_prescale.find(halfKey(handle), halfRect, dst.w, dst.h)
                                   : m_prescale.find(handle, src, dst.w, dst.h);
+    // Off the window a sprite draws nothing, but the lookup kept its copy for
+    // when it slides back (the menu bar), without decoding anything for it.
+    if (offWindow) return true;
     if (!e.texture) {
         // Only a copy still to be made needs the image decoded.
         SDL_Surface* from = copySource(tex, half);

@@ -105,12 +105,17 @@ public:
     long long pixelsRedrawnLastFrame() const { return m_pixelsClearedLastFrame; }
 
     // Software renderer: an image decoded to make copies (PrescaleCache) is
-    // freed once it has made no new copy for `idleFor`; the copies stay, and
-    // the file is decoded again when a new one is wanted. The runner calls
-    // this between frames. Gives the bytes freed.
+    // freed once it has made no new copy for kKeepDecodedFor; the copies stay,
+    // and the file is decoded again when a new one is wanted. An image wanted
+    // again within kDecodedAgainWithin of being freed is kept twice as long
+    // from then on (up to kLongestKeep), so an animation that comes back for
+    // new copies every few seconds does not decode its sheet each time; one
+    // left alone for longer starts again from kKeepDecodedFor. The runner
+    // calls this between frames. Gives the bytes freed.
     static constexpr std::chrono::milliseconds kKeepDecodedFor{1000};
-    size_t releaseIdleImages(std::chrono::steady_clock::time_point now,
-                             std::chrono::steady_clock::duration idleFor = kKeepDecodedFor);
+    static constexpr std::chrono::milliseconds kDecodedAgainWithin{10000};
+    static constexpr std::chrono::milliseconds kLongestKeep{16000};
+    size_t releaseIdleImages(std::chrono::steady_clock::time_point now);
 
     // Where this backend's pixels are, in bytes.
     struct MemoryUse {
@@ -150,6 +155,8 @@ private:
         std::string path;                // decoded from here at the first draw
         bool failed = false;             // the decode failed once: drawn as nothing from then on
         std::chrono::steady_clock::time_point madeCopy{};  // when pixels or half last made a copy
+        std::chrono::steady_clock::time_point freedAt{};   // when releaseIdleImages last freed them
+        std::chrono::steady_clock::duration keepFor = kKeepDecodedFor;
     };
     SDL_Surface* decodeFile(const Texture& t) const;
     bool decode(Texture& t);
