@@ -30,16 +30,19 @@ qd_wasm_library(PkgConfig::SDL2_MIXER libSDL2_mixer.a)
 include(ExternalProject)
 set(QD_HOST_DIR ${CMAKE_BINARY_DIR}/host)
 set(QD_HOST_ASSETGEN ${QD_HOST_DIR}/tools/assetgen/assetgen)
-set(QD_HOST_WEB_ICONS ${QD_HOST_DIR}/app/web/qd_web_icons)
+set(QD_HOST_WEB_ASSETS ${QD_HOST_DIR}/app/web/qd_web_assets)
 ExternalProject_Add(qd_host_tools
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
   BINARY_DIR ${QD_HOST_DIR}
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DQD_BUILD_SDL=OFF -DQD_BUILD_TESTS=OFF -DQD_BUILD_BENCH=OFF
     -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_C_COMPILER=cc -DCMAKE_CXX_COMPILER=c++
-  BUILD_COMMAND ${CMAKE_COMMAND} --build ${QD_HOST_DIR} --target assetgen qd_web_icons
+  # Configured again first: a target new since the last configure would be
+  # unknown to the old Makefiles, which only notice changes for targets they know.
+  BUILD_COMMAND ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR} -B ${QD_HOST_DIR}
+    COMMAND ${CMAKE_COMMAND} --build ${QD_HOST_DIR} --target assetgen qd_web_assets
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${QD_HOST_ASSETGEN} ${QD_HOST_WEB_ICONS}
+  BUILD_BYPRODUCTS ${QD_HOST_ASSETGEN} ${QD_HOST_WEB_ASSETS}
   USES_TERMINAL_BUILD ON)
 
 set(qd_assets_stamp ${CMAKE_BINARY_DIR}/qd_assets.stamp)

@@ -7,6 +7,7 @@
 
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"
+#include "engine/core/Random.h"
 #include "engine/core/Store.h"
 #include "game/persistence/SettingsKlondike.h"
 #include "game/rules/KlondikeManager.h"
@@ -105,6 +106,18 @@ std::string quoted(const std::string& s) {
     return out + "\"";
 }
 
+// The win animation draws its jump height first and its pattern second.
+void seedForWinPattern(int pattern) {
+    for (uint32_t seed = 1; seed < 10000; ++seed) {
+        engine::seedRandom(seed);
+        engine::random0To1();
+        if (engine::randomInt(1, 2) == pattern) {
+            engine::seedRandom(seed);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void install(engine::sdl::SdlRunner& runner) { g_runner = &runner; }
@@ -140,7 +153,9 @@ EMSCRIPTEN_KEEPALIVE const char* qd_probe_state() {
     return g_json.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE int qd_probe_win() {
+// pattern 1: one card a second (about 54 s); 2: four waves of 13 (about 14 s);
+// anything else: as the shared generator falls.
+EMSCRIPTEN_KEEPALIVE int qd_probe_win(int pattern) {
     KlondikeBoardLayer* b = board();
     KlondikeManager* model = KlondikeManager::getInstance();
     if (!b || model->listPile.size() != static_cast<size_t>(NUM_PILES)) return 0;
@@ -154,6 +169,7 @@ EMSCRIPTEN_KEEPALIVE int qd_probe_win() {
     engine::Store::getInstance()->setIntegerForKey("KEY_NUMOFCARDISUPKLONDIKE", NUM_CARDS);
     settingsKlondike()->gameState = GAME_STATE_PLAYING;
     b->DoResumeGame();
+    if (pattern == 1 || pattern == 2) seedForWinPattern(pattern);
     b->checkGameComplete();
     return 1;
 }

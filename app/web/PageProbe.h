@@ -10,8 +10,9 @@ class SdlRunner;
 //                     at rest, the piles, a legal move or two with the CSS
 //                     points to drag between, the dialog, the win screen and
 //                     the frames presented so far;
-//   qd_probe_win()    puts every card on its foundation and lets the board's
-//                     own completion check start the real win animation.
+//   qd_probe_win(p)   puts every card on its foundation and lets the board's
+//                     own completion check start the real win animation
+//                     (p = 2: its four waves; 1: one card a second).
 namespace pageprobe {
 
 void install(engine::sdl::SdlRunner& runner);

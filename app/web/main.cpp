@@ -25,6 +25,7 @@ struct Page {
     KlondikeApplication* app = nullptr;
     double previousMs = 0;
     bool ended = false;
+    bool presentedAny = false;
 };
 Page g_page;
 
@@ -60,7 +61,10 @@ void frameCallback() {
     }
     const double dt = std::clamp((now - g_page.previousMs) / 1000.0, 0.0, 0.25);
     g_page.previousMs = now;
-    runner.frame(static_cast<float>(dt));
+    if (runner.frame(static_cast<float>(dt)) && !g_page.presentedAny) {
+        g_page.presentedAny = true;
+        EM_ASM(if (Module.qdFirstFrame) Module.qdFirstFrame(););
+    }
     if (d->isEndRequested()) endOfGame();
 }
 
@@ -129,6 +133,12 @@ int main() {
     runner.setKeyHook([](const engine::sdl::KeyEventInfo& key) {
         return webwinnability::handleKey(key) || handleDesktopShortcut(key);
     });
+
+    // SDL turns the page's beforeunload into an app-terminating event; a reload
+    // or a link is not the game being quit (and pagehide saves it), and the
+    // game's end would take the page back through the history.
+    SDL_SetEventFilter([](void*, SDL_Event* e) { return e->type == SDL_APP_TERMINATING || e->type == SDL_QUIT ? 0 : 1; },
+                       nullptr);
 
     static KlondikeApplication app;
     g_page.app = &app;

@@ -88,3 +88,21 @@ export async function touchTap(page, point) {
   const p = await pagePoint(page, point);
   await page.touchscreen.tap(p.x, p.y);
 }
+
+// A reload, done when the new document has started the game. Chromium now and
+// then reports a reload issued soon after a history.pushState as aborted while
+// it goes on loading the page; the new document is what counts.
+export async function reload(page) {
+  const before = await page.evaluate(() => performance.timeOrigin);
+  await page.reload({ waitUntil: 'commit' }).catch((e) => {
+    if (!/ERR_ABORTED/.test(e.message)) throw e;
+  });
+  try {
+    await page.waitForFunction((t) => performance.timeOrigin !== t && window.qdState?.started, before,
+      { timeout: 20000 });
+  } catch (e) {
+    const state = await page.evaluate(() => ({ origin: performance.timeOrigin, ready: document.readyState,
+      qd: window.qdState, notice: document.getElementById('notice')?.innerText })).catch(() => null);
+    throw new Error(`the reload did not start the game: ${JSON.stringify(state)}`);
+  }
+}

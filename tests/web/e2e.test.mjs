@@ -8,7 +8,7 @@ import { mkdirSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  PHONE, launchBrowser, pagePoint, probe, profile, startServer, touchDrag, touchTap, waitDealt, waitFor, watchErrors,
+  PHONE, launchBrowser, pagePoint, probe, profile, reload, startServer, touchDrag, touchTap, waitDealt, waitFor, watchErrors,
 } from './browser.mjs';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -92,7 +92,7 @@ test('the game on a phone: deal, tap, drag, back, reload, reopen, offline', { ti
     const played = await waitFor(page, (x) => x.atRest, 'the table at rest');
 
     await t.test('a reload gives back the same game', async () => {
-      await page.reload();
+      await reload(page);
       const s = await waitDealt(page);
       assert.deepEqual(s.piles, played.piles);
       assert.equal(s.moves, played.moves);
@@ -111,7 +111,7 @@ test('the game on a phone: deal, tap, drag, back, reload, reopen, offline', { ti
     await t.test('offline, a reload still plays', async () => {
       await page.evaluate(() => navigator.serviceWorker.ready);
       await context.setOffline(true);
-      await page.reload();
+      await reload(page);
       const s = await waitDealt(page);
       assert.deepEqual(s.piles, played.piles);
       assert.ok(await page.evaluate(() => !!navigator.serviceWorker.controller), 'served by the service worker');
@@ -125,9 +125,9 @@ test('the game on a phone: deal, tap, drag, back, reload, reopen, offline', { ti
       await page.waitForTimeout(1200);
       await page.screenshot({ path: join(SHOTS, 'options-390x844x3.png') });
       // A reload closes the popup (the back key would ask to quit instead).
-      await page.reload();
+      await reload(page);
       await waitDealt(page);
-      await page.evaluate(() => Module._qd_probe_win());
+      await page.evaluate(() => Module._qd_probe_win(2));
       await waitFor(page, (x) => x.win, 'the win screen', 90000);
       await page.waitForTimeout(1000);
       await page.screenshot({ path: join(SHOTS, 'win-390x844x3.png') });

@@ -137,15 +137,15 @@
     });
   }
 
-  function firstFrame() {
+  function gameStarted() {
     mark('gameStarted');
     state.started = true;
-    // The game's own splash is drawn by now; ours goes after it is shown.
-    requestAnimationFrame(() => requestAnimationFrame(() => {
-      mark('firstFrame');
-      splash.remove();
-    }));
     canvas.focus();
+  }
+  // The game's own splash is on the canvas: ours goes.
+  function firstFrame() {
+    mark('firstFrame');
+    splash.remove();
   }
 
   function startGame() {
@@ -153,7 +153,8 @@
     window.Module = {
       canvas,
       preRun: [mountData],
-      qdGameStarted: firstFrame,
+      qdGameStarted: gameStarted,
+      qdFirstFrame: firstFrame,
       qdGameEnded: gameEnded,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
@@ -178,13 +179,20 @@
       onTap: () => location.reload(),
     });
   }
+  // A reload's new page may ask before the old one has let go: a lock still
+  // held after a short wait is another tab's.
+  const LOCK_WAIT_MS = 2500;
   function withTheLock(start) {
     if (navigator.locks && navigator.locks.request) {
-      navigator.locks.request(LOCK, { ifAvailable: true }, (lock) => {
-        if (!lock) { anotherTab(); return undefined; }
+      const give = new AbortController();
+      const timer = setTimeout(() => give.abort(), LOCK_WAIT_MS);
+      navigator.locks.request(LOCK, { signal: give.signal }, () => {
+        clearTimeout(timer);
         start();
         return new Promise(() => {});  // held until the page goes
-      }).catch(() => start());
+      }).catch((err) => {
+        if (err && err.name === 'AbortError') anotherTab(); else start();
+      });
       return;
     }
     // No Web Locks: ask the other tabs over a channel, and answer them.

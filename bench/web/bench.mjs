@@ -1,0 +1,155 @@
+// The web build measured in Debian's headless chromium as a 390 x 844 phone at
+// pixel ratio 3, medians over fresh browsers (see bench/web/run):
+//   navigation -> first frame presented (the splash), -> table dealt
+//   bytes sent by the server on the first visit (compressed; the service
+//   worker's copy of the build included) and on a second visit (a reload)
+//   CPU of the whole browser (every process) while the dealt table sits idle
+//   CPU per presented frame of the win animation (four waves), for the whole
+//   browser and for the page's main thread alone
+//   wasm heap and JS heap once the table is dealt
+//   node bench/web/bench.mjs [--runs N] [--site DIR]
+import { readFileSync, readdirSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { PHONE, launchBrowser, probe } from '../../tests/web/browser.mjs';
+import { serve } from '../../tests/web/serve.mjs';
+
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const arg = (name, fallback) => {
+  const i = process.argv.indexOf(name);
+  return i > 0 ? process.argv[i + 1] : fallback;
+};
+const RUNS = Number(arg('--runs', 10));
+const SITE = arg('--site', join(ROOT, 'build/web'));
+const IDLE_SECONDS = 10;
+const TICK = 100;  // clock ticks a second on Linux
+
+// A server that counts what it sends: bytes as they go on the wire, headers aside.
+async function countingServer(dir) {
+  const server = await serve(dir, 0);
+  const counter = { bytes: 0, requests: 0 };
+  server.on('request', (req, res) => {
+    counter.requests++;
+    const write = res.write.bind(res), end = res.end.bind(res);
+    res.write = (chunk, ...rest) => { if (chunk) counter.bytes += Buffer.byteLength(chunk); return write(chunk, ...rest); };
+    res.end = (chunk, ...rest) => {
+      if (chunk && typeof chunk !== 'function') counter.bytes += Buffer.byteLength(chunk);
+      return end(chunk, ...rest);
+    };
+  });
+  return { server, counter, url: `http://127.0.0.1:${server.address().port}/` };
+}
+
+// CPU (user + system) of a process and everything it started, in seconds.
+function treeCpu(rootPid) {
+  const stats = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const text = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
+      stats.set(Number(name), { ppid: Number(fields[1]), cpu: (Number(fields[11]) + Number(fields[12])) / TICK });
+    } catch { /* gone */ }
+  }
+  let total = 0;
+  const walk = (pid) => {
+    const s = stats.get(pid);
+    if (s) total += s.cpu;
+    for (const [child, c] of stats) if (c.ppid === pid) walk(child);
+  };
+  walk(rootPid);
+  return total;
+}
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b), m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
+
+async function waitInPage(page, fn, timeout = 60000) {
+  const handle = await page.waitForFunction(fn, null, { polling: 'raf', timeout });
+  return handle.jsonValue();
+}
+
+async function oneRun() {
+  const { server, counter, url } = await countingServer(SITE);
+  const browser = await launchBrowser();
+  const pid = browser.process?.()?.pid;
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const r = {};
+  try {
+    await page.goto(url, { waitUntil: 'commit' });
+    r.firstFrameMs = await waitInPage(page, () => window.qdState?.marks.firstFrame);
+    r.dealtMs = await waitInPage(page, () => {
+      if (!window.qdState?.started) return false;
+      const s = JSON.parse(Module.UTF8ToString(Module._qd_probe_state()));
+      return s.dealt && performance.now();
+    });
+    // The first visit ends once the service worker holds the whole build.
+    await page.evaluate(async () => {
+      const reg = await navigator.serviceWorker.ready;
+      while (reg.active?.state !== 'activated') await new Promise((ok) => setTimeout(ok, 50));
+    });
+    await page.waitForTimeout(300);
+    r.firstVisitBytes = counter.bytes;
+    const heap = await page.evaluate(() => ({ wasm: Module.HEAP8.length, js: performance.memory?.usedJSHeapSize }));
+    const usage = await cdp.send('Runtime.getHeapUsage');
+    r.wasmHeapBytes = heap.wasm;
+    r.jsHeapBytes = usage.usedSize;
+
+    const idleFrom = treeCpu(pid);
+    await page.waitForTimeout(IDLE_SECONDS * 1000);
+    r.idleCpuPercent = (100 * (treeCpu(pid) - idleFrom)) / IDLE_SECONDS;
+
+    const taskTime = async () => (await cdp.send('Performance.getMetrics')).metrics
+      .find((m) => m.name === 'TaskDuration').value;
+    const before = await probe(page);
+    const cpu0 = treeCpu(pid), task0 = await taskTime();
+    await page.evaluate(() => Module._qd_probe_win(2));
+    await waitInPage(page, () => !JSON.parse(Module.UTF8ToString(Module._qd_probe_state())).atRest, 10000);
+    await waitInPage(page, () => JSON.parse(Module.UTF8ToString(Module._qd_probe_state())).atRest, 120000);
+    const after = await probe(page);
+    const frames = after.presented - before.presented;
+    r.winFrames = frames;
+    r.winCpuMsPerFrame = (1000 * (treeCpu(pid) - cpu0)) / frames;
+    r.winMainThreadMsPerFrame = (1000 * ((await taskTime()) - task0)) / frames;
+
+    counter.bytes = 0;
+    await page.reload({ waitUntil: 'commit' });
+    await waitInPage(page, () => {
+      if (!window.qdState?.started) return false;
+      return JSON.parse(Module.UTF8ToString(Module._qd_probe_state())).dealt;
+    });
+    await page.waitForTimeout(300);
+    r.secondVisitBytes = counter.bytes;
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  return r;
+}
+
+const runs = [];
+for (let i = 0; i < RUNS; ++i) {
+  const r = await oneRun();
+  runs.push(r);
+  console.error(`run ${i + 1}/${RUNS}: ${JSON.stringify(r)}`);
+}
+const row = (label, key, unit, scale = 1, digits = 1) => {
+  const xs = runs.map((r) => r[key] * scale);
+  console.log(`${label.padEnd(52)} ${median(xs).toFixed(digits)} ${unit}  (${Math.min(...xs).toFixed(digits)}-${Math.max(...xs).toFixed(digits)})`);
+};
+console.log(`web build in headless chromium, 390x844 at pixel ratio 3, ${RUNS} runs, medians (min-max)`);
+row('navigation -> first frame presented', 'firstFrameMs', 'ms', 1, 0);
+row('navigation -> table dealt', 'dealtMs', 'ms', 1, 0);
+row('first visit, bytes sent (compressed, all files)', 'firstVisitBytes', 'MB', 1e-6, 2);
+row('second visit, bytes sent', 'secondVisitBytes', 'kB', 1e-3, 1);
+row(`idle CPU, whole browser (${IDLE_SECONDS} s)`, 'idleCpuPercent', '% of a core', 1, 2);
+row('win animation, whole-browser CPU per presented frame', 'winCpuMsPerFrame', 'ms', 1, 2);
+row('win animation, page main thread per presented frame', 'winMainThreadMsPerFrame', 'ms', 1, 2);
+row('win animation, frames presented', 'winFrames', '', 1, 0);
+row('wasm heap', 'wasmHeapBytes', 'MiB', 1 / 1048576, 1);
+row('JS heap (used)', 'jsHeapBytes', 'MiB', 1 / 1048576, 1);
