@@ -2,18 +2,9 @@
 # One GoogleTest executable; each TEST becomes its own CTest case.
 function(qd_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  # A suite whose sources are still being written is left out with a warning
-  # rather than breaking the configuration of the whole tree.
-  foreach(src IN LISTS T_SOURCES)
-    if(NOT IS_ABSOLUTE ${src})
-      set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
-    endif()
-    if(NOT EXISTS ${src})
-      message(WARNING "test suite ${name} skipped: ${src} is missing")
-      return()
-    endif()
-  endforeach()
   add_executable(${name} ${T_SOURCES})
+  # Tests include their fixtures from the repository root ("tests/play/BoardFixture.h").
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     QD_FILES_DIR="${QD_FILES_DIR}" QD_RESOURCE_ROOT="${QD_RESOURCE_ROOT}"

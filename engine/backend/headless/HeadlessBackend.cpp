@@ -1,7 +1,5 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 
-#include <SDL_ttf.h>
-
 #include <cmath>
 #include <fstream>
 
@@ -36,14 +34,6 @@ HeadlessBackend::DrawCall makeCall(HeadlessBackend::DrawCall::Kind kind, std::st
 
 }  // namespace
 
-HeadlessBackend::HeadlessBackend() {
-    if (!TTF_WasInit()) TTF_Init();
-}
-
-HeadlessBackend::~HeadlessBackend() {
-    for (auto& [key, font] : m_fonts) TTF_CloseFont(static_cast<TTF_Font*>(font));
-}
-
 bool HeadlessBackend::loadTexture(const std::string& fullPath, TextureInfo& out) {
     int w = 0, h = 0;
     if (!readPngSize(fullPath, w, h)) return false;
@@ -57,15 +47,7 @@ bool HeadlessBackend::loadTexture(const std::string& fullPath, TextureInfo& out)
 void HeadlessBackend::releaseTexture(uintptr_t handle) { m_textures.erase(handle); }
 
 Size HeadlessBackend::measureText(const TextStyle& style, const std::string& text) {
-    int pt = static_cast<int>(std::lround(style.fontSize));
-    auto key = std::make_pair(style.fontPath, pt);
-    auto it = m_fonts.find(key);
-    if (it == m_fonts.end()) it = m_fonts.emplace(key, TTF_OpenFont(style.fontPath.c_str(), pt)).first;
-    auto* font = static_cast<TTF_Font*>(it->second);
-    if (!font) return {};
-    int w = 0, h = 0;
-    if (!text.empty() && TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return {};
-    return Size(static_cast<float>(w), static_cast<float>(TTF_FontHeight(font)));
+    return m_text.measure(style.fontPath, static_cast<int>(std::lround(style.fontSize)), text);
 }
 
 void HeadlessBackend::beginFrame() { m_current.clear(); }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/headless/TextMeasure.h"
 #include "engine/core/RenderBackend.h"
 
 namespace engine::headless {
@@ -23,8 +24,6 @@ public:
         std::string message, title;
     };
 
-    HeadlessBackend();
-    ~HeadlessBackend() override;
 
     bool loadTexture(const std::string& fullPath, TextureInfo& out) override;
     void releaseTexture(uintptr_t handle) override;
@@ -57,7 +56,7 @@ private:
     std::vector<DrawCall> m_current;
     std::map<uintptr_t, std::string> m_textures;
     uintptr_t m_nextHandle = 1;
-    std::map<std::pair<std::string, int>, void*> m_fonts;
+    TextMeasure m_text;
 };
 
 }  // namespace engine::headless
