@@ -135,6 +135,16 @@ EMSCRIPTEN_KEEPALIVE const char* qd_probe_state() {
     const engine::Size design = d->getWinSize();
     std::string json = "{\"scene\":\"" + std::string(b ? "game" : "other") + "\"";
     json += ",\"design\":[" + std::to_string(design.width) + "," + std::to_string(design.height) + "]";
+    if (g_runner && g_runner->isOpen()) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(g_runner->window(), &ww, &wh);
+        int pw = 0, ph = 0;
+        SDL_GetWindowSizeInPixels(g_runner->window(), &pw, &ph);
+        json += ",\"pixels\":[" + std::to_string(pw) + "," + std::to_string(ph) + "]";
+        json += ",\"window\":[" + std::to_string(ww) + "," + std::to_string(wh) + "],\"output\":[" +
+                std::to_string(g_runner->renderer().outputWidth()) + "," +
+                std::to_string(g_runner->renderer().outputHeight()) + "]";
+    }
     json += ",\"presented\":" + std::to_string(g_runner ? g_runner->renderer().framesPresented() : 0);
     json += ",\"stepped\":" + std::to_string(d->getTotalFrames());
     const engine::sdl::Dialog* dialog = g_runner ? &g_runner->dialog() : nullptr;

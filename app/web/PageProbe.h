@@ -6,7 +6,8 @@ class SdlRunner;
 
 // What the page's end-to-end test and its bench read of the game, through
 // two exported functions (the page never needs them):
-//   qd_probe_state()  a JSON object: the scene, whether the table is dealt and
+//   qd_probe_state()  a JSON object: the window in CSS and device pixels and the
+//                     renderer's output, the scene, whether the table is dealt and
 //                     at rest, the piles, a legal move or two with the CSS
 //                     points to drag between, the dialog, the win screen and
 //                     the frames presented so far;

@@ -20,12 +20,22 @@
 
 namespace {
 
+// The browser's frame callback wakes the page, its compositor and the GPU
+// process every display frame even when nothing is drawn (a quarter of a core
+// in headless Chromium). So once nothing has moved for a while the game steps
+// from a 10 Hz timer instead (the clock still ticks on time), and any input
+// brings the frame callback back at once.
+constexpr int kQuietFramesBeforeSlowing = 30;
+constexpr int kSlowStepMs = 100;
+
 struct Page {
     engine::sdl::SdlRunner* runner = nullptr;
     KlondikeApplication* app = nullptr;
     double previousMs = 0;
     bool ended = false;
     bool presentedAny = false;
+    int quietFrames = 0;
+    bool slow = false;
 };
 Page g_page;
 
@@ -46,6 +56,38 @@ void endOfGame() {
     EM_ASM(if (Module.qdGameEnded) Module.qdGameEnded(););
 }
 
+// The audio context mixes silence on the page's thread for as long as it
+// runs: it rests with the slow steps (the effects follow input or actions,
+// which bring the full rate back first).
+void setFullRate() {
+    if (!g_page.slow) return;
+    g_page.slow = false;
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    EM_ASM(const a = Module.SDL2 && Module.SDL2.audioContext; if (a && a.state === 'suspended') a.resume(););
+}
+
+void setSlowRate() {
+    if (g_page.slow) return;
+    g_page.slow = true;
+    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kSlowStepMs);
+    EM_ASM(const a = Module.SDL2 && Module.SDL2.audioContext; if (a && a.state === 'running') a.suspend(););
+}
+
+// Input comes through the browser's own events, not the frame callback.
+int wakeOnInput(void*, SDL_Event* e) {
+    switch (e->type) {
+        case SDL_FINGERDOWN: case SDL_FINGERMOTION: case SDL_FINGERUP:
+        case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONUP:
+        case SDL_KEYDOWN: case SDL_KEYUP: case SDL_WINDOWEVENT:
+            g_page.quietFrames = 0;
+            setFullRate();
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
 void frameCallback() {
     engine::sdl::SdlRunner& runner = *g_page.runner;
     engine::Director* d = engine::Director::getInstance();
@@ -61,11 +103,21 @@ void frameCallback() {
     }
     const double dt = std::clamp((now - g_page.previousMs) / 1000.0, 0.0, 0.25);
     g_page.previousMs = now;
-    if (runner.frame(static_cast<float>(dt)) && !g_page.presentedAny) {
+    const bool presented = runner.frame(static_cast<float>(dt));
+    if (presented && !g_page.presentedAny) {
         g_page.presentedAny = true;
         EM_ASM(if (Module.qdFirstFrame) Module.qdFirstFrame(););
     }
-    if (d->isEndRequested()) endOfGame();
+    if (d->isEndRequested()) {
+        endOfGame();
+        return;
+    }
+    // An action (a move, a transition, a delay) or the dialog keeps the full
+    // rate; the clock's tick alone shows a new frame without needing it.
+    const bool moving = d->getActionManager()->ranLastUpdate() || runner.dialog().isOpen();
+    g_page.quietFrames = moving ? 0 : g_page.quietFrames + 1;
+    if (moving) setFullRate();
+    else if (g_page.quietFrames >= kQuietFramesBeforeSlowing) setSlowRate();
 }
 
 void pushKey(SDL_Keycode sym, SDL_Scancode scancode) {
@@ -94,6 +146,8 @@ EMSCRIPTEN_KEEPALIVE void qd_page_hidden() {
 EMSCRIPTEN_KEEPALIVE void qd_page_shown() {
     if (g_page.runner && !g_page.ended) {
         g_page.previousMs = emscripten_get_now();
+        g_page.quietFrames = 0;
+        setFullRate();
         g_page.runner->enterForeground();
     }
 }
@@ -116,7 +170,12 @@ int main() {
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
 
     engine::sdl::RunnerOptions options;
-    options.rendererKind = "accelerated";
+    // SDL's software renderer, unless the address asks for WebGL
+    // (?renderer=webgl): it redraws only what changed and puts one image on a
+    // 2D canvas, where WebGL redraws the whole frame. Without a GPU (headless
+    // Chromium here) WebGL costs 25 times the CPU per frame.
+    const bool webgl = EM_ASM_INT(return new URLSearchParams(location.search).get('renderer') === 'webgl';);
+    options.rendererKind = webgl ? "accelerated" : "software";
     canvasCssSize(options.windowWidth, options.windowHeight);
     options.audio = true;
     // Backspace stays a key of the page's own (it would leave it in some browsers).
@@ -147,6 +206,7 @@ int main() {
         return 2;
     }
     g_page.previousMs = emscripten_get_now();
+    SDL_AddEventWatch(wakeOnInput, nullptr);
     EM_ASM(if (Module.qdGameStarted) Module.qdGameStarted(););
     // The browser's frame callback: never blocks the page, paused by the
     // browser while the page is hidden. main() returns; the runtime stays.

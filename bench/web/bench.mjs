@@ -3,7 +3,8 @@
 //   navigation -> first frame presented (the splash), -> table dealt
 //   bytes sent by the server on the first visit (compressed; the service
 //   worker's copy of the build included) and on a second visit (a reload)
-//   CPU of the whole browser (every process) while the dealt table sits idle
+//   CPU of the whole browser (every process) while the dealt table sits idle,
+//   and with a blank page before it (the browser's own share)
 //   CPU per presented frame of the win animation (four waves), for the whole
 //   browser and for the page's main thread alone
 //   wasm heap and JS heap once the table is dealt
@@ -40,8 +41,9 @@ async function countingServer(dir) {
   return { server, counter, url: `http://127.0.0.1:${server.address().port}/` };
 }
 
-// CPU (user + system) of a process and everything it started, in seconds.
-function treeCpu(rootPid) {
+// CPU (user + system) of everything this process started (the browser and
+// all its processes), in seconds.
+function browserCpu() {
   const stats = new Map();
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
@@ -53,11 +55,13 @@ function treeCpu(rootPid) {
   }
   let total = 0;
   const walk = (pid) => {
-    const s = stats.get(pid);
-    if (s) total += s.cpu;
-    for (const [child, c] of stats) if (c.ppid === pid) walk(child);
+    for (const [child, c] of stats) {
+      if (c.ppid !== pid) continue;
+      total += c.cpu;
+      walk(child);
+    }
   };
-  walk(rootPid);
+  walk(process.pid);
   return total;
 }
 
@@ -74,14 +78,18 @@ async function waitInPage(page, fn, timeout = 60000) {
 async function oneRun() {
   const { server, counter, url } = await countingServer(SITE);
   const browser = await launchBrowser();
-  const pid = browser.process?.()?.pid;
   const context = await browser.newContext(PHONE);
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
   const r = {};
   try {
-    await page.goto(url, { waitUntil: 'commit' });
+    // The browser alone, with a blank page: what the game's page adds is the rest.
+    await page.waitForTimeout(2000);
+    const blankFrom = browserCpu();
+    await page.waitForTimeout(IDLE_SECONDS * 1000);
+    r.blankIdleCpuPercent = (100 * (browserCpu() - blankFrom)) / IDLE_SECONDS;
+    await page.goto(url + (process.env.QD_WEB_QUERY || ''), { waitUntil: 'commit' });
     r.firstFrameMs = await waitInPage(page, () => window.qdState?.marks.firstFrame);
     r.dealtMs = await waitInPage(page, () => {
       if (!window.qdState?.started) return false;
@@ -100,21 +108,21 @@ async function oneRun() {
     r.wasmHeapBytes = heap.wasm;
     r.jsHeapBytes = usage.usedSize;
 
-    const idleFrom = treeCpu(pid);
+    const idleFrom = browserCpu();
     await page.waitForTimeout(IDLE_SECONDS * 1000);
-    r.idleCpuPercent = (100 * (treeCpu(pid) - idleFrom)) / IDLE_SECONDS;
+    r.idleCpuPercent = (100 * (browserCpu() - idleFrom)) / IDLE_SECONDS;
 
     const taskTime = async () => (await cdp.send('Performance.getMetrics')).metrics
       .find((m) => m.name === 'TaskDuration').value;
     const before = await probe(page);
-    const cpu0 = treeCpu(pid), task0 = await taskTime();
+    const cpu0 = browserCpu(), task0 = await taskTime();
     await page.evaluate(() => Module._qd_probe_win(2));
     await waitInPage(page, () => !JSON.parse(Module.UTF8ToString(Module._qd_probe_state())).atRest, 10000);
     await waitInPage(page, () => JSON.parse(Module.UTF8ToString(Module._qd_probe_state())).atRest, 120000);
     const after = await probe(page);
     const frames = after.presented - before.presented;
     r.winFrames = frames;
-    r.winCpuMsPerFrame = (1000 * (treeCpu(pid) - cpu0)) / frames;
+    r.winCpuMsPerFrame = (1000 * (browserCpu() - cpu0)) / frames;
     r.winMainThreadMsPerFrame = (1000 * ((await taskTime()) - task0)) / frames;
 
     counter.bytes = 0;
@@ -147,7 +155,8 @@ row('navigation -> first frame presented', 'firstFrameMs', 'ms', 1, 0);
 row('navigation -> table dealt', 'dealtMs', 'ms', 1, 0);
 row('first visit, bytes sent (compressed, all files)', 'firstVisitBytes', 'MB', 1e-6, 2);
 row('second visit, bytes sent', 'secondVisitBytes', 'kB', 1e-3, 1);
-row(`idle CPU, whole browser (${IDLE_SECONDS} s)`, 'idleCpuPercent', '% of a core', 1, 2);
+row(`idle CPU, whole browser, table dealt (${IDLE_SECONDS} s)`, 'idleCpuPercent', '% of a core', 1, 2);
+row(`idle CPU, whole browser, blank page (${IDLE_SECONDS} s)`, 'blankIdleCpuPercent', '% of a core', 1, 2);
 row('win animation, whole-browser CPU per presented frame', 'winCpuMsPerFrame', 'ms', 1, 2);
 row('win animation, page main thread per presented frame', 'winMainThreadMsPerFrame', 'ms', 1, 2);
 row('win animation, frames presented', 'winFrames', '', 1, 0);

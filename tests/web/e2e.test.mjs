@@ -10,14 +10,33 @@ import { fileURLToPath } from 'node:url';
 import {
   PHONE, launchBrowser, pagePoint, probe, profile, reload, startServer, touchDrag, touchTap, waitDealt, waitFor, watchErrors,
 } from './browser.mjs';
+import { decodePng } from './png.mjs';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const SITE = process.env.QD_WEB_DIR || join(ROOT, 'build/web');
 const SHOTS = process.env.QD_WEB_SHOTS || join(ROOT, 'build/web-shots');
 mkdirSync(SHOTS, { recursive: true });
 
-const cardCount = (s) => s.piles.reduce((n, p) => n + p.length, 0);
 const WASTE = 11, STOCK = 12;
+const cardCount = (s) => s.piles.reduce((n, p) => n + p.length, 0);
+
+// A screenshot, checked for the frame covering the whole canvas: the menu
+// bar's grey in the canvas's bottom-right corner and the stock's card back
+// where the stock lies (a frame drawn at a fraction of its size in a corner
+// leaves the page's brown there).
+async function shotFillingTheCanvas(page, path, state, scale) {
+  const shot = decodePng(await page.screenshot({ path }));
+  const box = await page.locator('#canvas').boundingBox();
+  const px = (x, y) => shot.at(Math.round(x * scale), Math.round(y * scale));
+  const [r, g, b] = px(box.x + box.width - 3, box.y + box.height - 3);
+  assert.ok(Math.max(r, g, b) - Math.min(r, g, b) < 30 && r + g + b < 300, `bottom-right corner ${[r, g, b]} in ${path}`);
+  if (state.piles[STOCK].length === 0) return;
+  // The card back's blue, somewhere on a line down through the stock.
+  const stock = await pagePoint(page, state.stock);
+  const line = [];
+  for (let dy = -24; dy <= 24; dy += 3) line.push(px(stock.x, stock.y + dy));
+  assert.ok(line.some(([r, , b]) => b > r + 40), `no card back at the stock in ${path}: ${JSON.stringify(line)}`);
+}
 
 test('the game on a phone: deal, tap, drag, back, reload, reopen, offline', { timeout: 240000 }, async (t) => {
   const { server, url } = await startServer(SITE);
@@ -38,11 +57,13 @@ test('the game on a phone: deal, tap, drag, back, reload, reopen, offline', { ti
         return { x: r.x, y: r.y, w: r.width, h: r.height, pw: c.width, ph: c.height,
           scrollW: document.documentElement.scrollWidth, scrollH: document.documentElement.scrollHeight };
       });
-      // The whole viewport, at the device's pixels, and nothing to scroll.
+      // The game draws at the canvas's device pixels (SDL 2.26 drew a CSS-pixel
+      // frame into its top-left third), over the whole viewport, nothing to scroll.
+      assert.deepEqual({ window: s.window, output: s.output }, { window: [390, 844], output: [1170, 2532] });
       assert.deepEqual(canvas, { x: 0, y: 0, w: 390, h: 844, pw: 1170, ph: 2532, scrollW: 390, scrollH: 844 });
       // The table spans the canvas: the stock's point is near its right edge, in its top quarter.
       assert.ok(s.stock[0] > 300 && s.stock[0] < 390 && s.stock[1] > 0 && s.stock[1] < 211, `stock at ${s.stock}`);
-      await page.screenshot({ path: join(SHOTS, 'dealt-390x844x3.png') });
+      await shotFillingTheCanvas(page, join(SHOTS, 'dealt-390x844x3.png'), s, 3);
     });
 
     await t.test('a touch tap on the stock draws', async () => {
@@ -130,7 +151,7 @@ test('the game on a phone: deal, tap, drag, back, reload, reopen, offline', { ti
       await page.evaluate(() => Module._qd_probe_win(2));
       await waitFor(page, (x) => x.win, 'the win screen', 90000);
       await page.waitForTimeout(1000);
-      await page.screenshot({ path: join(SHOTS, 'win-390x844x3.png') });
+      await shotFillingTheCanvas(page, join(SHOTS, 'win-390x844x3.png'), await probe(page), 3);
     });
 
     await t.test('no page errors and no console errors', () => {
@@ -179,13 +200,18 @@ test('pixel ratios 1 and 2, and a landscape phone: screenshots, and the table ne
         const s = await waitDealt(page);
         const box = await page.locator('#canvas').boundingBox();
         const backing = await page.evaluate(() => [canvas.width, canvas.height]);
-        assert.deepEqual(backing, [Math.round(box.width * options.deviceScaleFactor),
-          Math.round(box.height * options.deviceScaleFactor)]);
+        assert.deepEqual(s.output, backing, 'the renderer draws at the canvas\'s own size');
+        // At the device's pixels; SDL keeps the window in whole CSS pixels, so a
+        // fractional CSS width (the landscape table) loses less than one.
+        const expected = [box.width * options.deviceScaleFactor, box.height * options.deviceScaleFactor];
+        assert.ok(Math.abs(backing[0] - expected[0]) < options.deviceScaleFactor &&
+          Math.abs(backing[1] - expected[1]) < options.deviceScaleFactor,
+          `backing store ${backing}, device pixels ${expected}`);
         // Every card point lies inside the viewport.
         const stock = await pagePoint(page, s.stock);
         assert.ok(stock.x > 0 && stock.x < options.viewport.width && stock.y > 0, `stock at ${JSON.stringify(stock)}`);
         assert.ok(box.height <= options.viewport.height && box.width <= options.viewport.width);
-        await page.screenshot({ path: join(SHOTS, `dealt-${name}.png`) });
+        await shotFillingTheCanvas(page, join(SHOTS, `dealt-${name}.png`), s, options.deviceScaleFactor);
         assert.deepEqual(errors, []);
         await context.close();
       });

@@ -1,5 +1,6 @@
 // A plain static server for the web folder: files as they are, the .gz beside
-// a file when the browser takes gzip, no special headers (no COOP/COEP).
+// a file when the browser takes gzip, Last-Modified and 304s as any static
+// server has them, and no special headers (no COOP/COEP).
 //   node serve.mjs DIR [PORT] [HOST]    PORT 0 picks a free one; prints the address.
 import { createServer } from 'node:http';
 import { createReadStream, statSync } from 'node:fs';
@@ -21,7 +22,15 @@ export function serve(dir, port = 0, host = '127.0.0.1') {
     let stat;
     try { stat = statSync(file); } catch { res.writeHead(404).end('not found'); return; }
     if (!stat.isFile()) { res.writeHead(404).end('not found'); return; }
-    const headers = { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+    // Cached copies are checked with the server each time (a new build shows
+    // at once), and a copy still current costs a 304 and no body.
+    const modified = new Date(Math.floor(stat.mtimeMs / 1000) * 1000);
+    const headers = {
+      'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache',
+      'Last-Modified': modified.toUTCString(), 'Vary': 'Accept-Encoding',
+    };
+    const since = Date.parse(req.headers['if-modified-since'] || '');
+    if (!Number.isNaN(since) && since >= modified.getTime()) { res.writeHead(304, headers).end(); return; }
     let body = file;
     if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
       try {
@@ -32,7 +41,6 @@ export function serve(dir, port = 0, host = '127.0.0.1') {
       } catch { /* no compressed copy */ }
     }
     if (!headers['Content-Length']) headers['Content-Length'] = stat.size;
-    headers['Vary'] = 'Accept-Encoding';
     res.writeHead(200, headers);
     if (req.method === 'HEAD') { res.end(); return; }
     createReadStream(body).pipe(res);
