@@ -221,3 +221,30 @@ test('pixel ratios 1 and 2, and a landscape phone: screenshots, and the table ne
     server.close();
   }
 });
+
+test('a browser that cannot store the game says so once, and the game still plays', { timeout: 60000 }, async () => {
+  const { server, url } = await startServer(SITE);
+  const browser = await launchBrowser();
+  try {
+    const context = await browser.newContext(PHONE);
+    // Storage refused, as in a private window whose quota is nil.
+    await context.addInitScript(() => {
+      IDBFactory.prototype.open = function () { throw new DOMException('no storage here', 'QuotaExceededError'); };
+    });
+    const page = await context.newPage();
+    const errors = watchErrors(page, []);
+    await page.goto(url);
+    const s = await waitDealt(page);
+    await touchTap(page, s.stock);
+    await waitFor(page, (x) => x.piles[WASTE].length === s.piles[WASTE].length + 1, 'a draw');
+    // The game saves as the page is left; that write fails too, and says nothing more.
+    await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+    await page.waitForFunction(() => window.qdState.syncErrors >= 2, null, { timeout: 5000 });
+    assert.match(await page.locator('#notice').innerText(), /could not be saved/);
+    assert.equal(await page.locator('#notice.shown').count(), 1);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
