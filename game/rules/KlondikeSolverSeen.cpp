@@ -33,8 +33,11 @@ SlotStore::SlotStore(std::size_t count) : size_(count) {
     // Smaller sets fit the processor's page map as they are.
     const std::size_t alignment = bytes >= kLargePage ? kLargePage : kCacheLine;
     const std::size_t rounded = (bytes + alignment - 1) / alignment * alignment;
-    slots_ = static_cast<uint64_t*>(std::aligned_alloc(alignment, rounded));
-    if (slots_ == nullptr) throw std::bad_alloc();
+    // posix_memalign rather than aligned_alloc: older phone systems lack the
+    // latter.
+    void* memory = nullptr;
+    if (posix_memalign(&memory, alignment, rounded) != 0) throw std::bad_alloc();
+    slots_ = static_cast<uint64_t*>(memory);
 #ifdef QD_SOLVER_LARGE_PAGES
     // Only advice: without large pages the set works the same, only slower.
     if (alignment == kLargePage) madvise(slots_, rounded, MADV_HUGEPAGE);
