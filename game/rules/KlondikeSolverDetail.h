@@ -45,6 +45,17 @@ constexpr int colourOf(int card) {
 constexpr int cardOf(int rank, int suit) {
     return rank * 4 + suit;
 }
+// The number of bits set. std::popcount becomes a library call unless the
+// whole build targets a processor with an instruction for it, which neither
+// the web build nor older processors can take; this is a few inline
+// operations on any target.
+constexpr int bitCount(uint32_t x) {
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+    return static_cast<int>((x * 0x01010101u) >> 24);
+}
+
 inline bool fitsOnColumnCard(int card, int below) {
     return colourOf(card) != colourOf(below) && rankOf(below) == rankOf(card) + 1;
 }
@@ -347,8 +358,8 @@ inline uint64_t columnState(const Column& column, int firstBase) {
 
 inline uint32_t wasteLengthOf(const Position& p, int gameMode) {
     if (gameMode != GAME_MODE_DRAW_THREE) return 0;
-    const uint32_t length = static_cast<uint32_t>(std::popcount(wasteMask(p)));
-    if (length % kDrawThreeCount == 0 || length == static_cast<uint32_t>(std::popcount(p.talonLeft))) return 0;
+    const uint32_t length = static_cast<uint32_t>(bitCount(wasteMask(p)));
+    if (length % kDrawThreeCount == 0 || length == static_cast<uint32_t>(bitCount(p.talonLeft))) return 0;
     return length;
 }
 
@@ -363,6 +374,30 @@ inline Key keyOf(const Position& p, const Deal& deal) {
 
 // Whether every key of the deal fits the 64 bits.
 bool keysFit(const Deal& deal);
+
+// Slots for the seen set. A set of some million keys is spread over far
+// more 4 KiB pages than the processor can map at once, so that nearly every
+// look-up also misses in the address translation; where the system offers
+// large pages, a set that large asks for them.
+class SlotStore {
+public:
+    explicit SlotStore(std::size_t count);
+    ~SlotStore();
+    SlotStore(const SlotStore&) = delete;
+    SlotStore& operator=(const SlotStore&) = delete;
+
+    std::size_t size() const { return size_; }
+    uint64_t* data() { return slots_; }
+    const uint64_t* data() const { return slots_; }
+    void swap(SlotStore& other) {
+        std::swap(slots_, other.slots_);
+        std::swap(size_, other.size_);
+    }
+
+private:
+    uint64_t* slots_ = nullptr;
+    std::size_t size_ = 0;
+};
 
 // Open addressing over the keys.
 //
@@ -392,45 +427,48 @@ public:
     // True when a table alike but for the waste's length is in the set.
     bool containsAlike(Key key) const {
         const std::size_t mask = slots_.size() - 1;
+        const uint64_t* slots = slots_.data();
         for (std::size_t i = key.hash() & mask;; i = (i + 1) & mask) {
-            const Key slot = slots_[i];
+            const Key slot{slots[i]};
             if (slot.bits == Key::kNone) return false;
             if (slot.isAlike(key)) return true;
         }
     }
 
-    void prefetch(Key key) const { __builtin_prefetch(&slots_[key.hash() & (slots_.size() - 1)]); }
+    void prefetch(Key key) const { __builtin_prefetch(&slots_.data()[key.hash() & (slots_.size() - 1)]); }
 
 private:
     static constexpr std::size_t kInitialSlots = 1u << 12;
 
     enum class Placed { New, Shorter, Known };
 
-    static Placed place(std::vector<Key>& slots, Key key) {
-        const std::size_t mask = slots.size() - 1;
+    static Placed place(SlotStore& store, Key key) {
+        const std::size_t mask = store.size() - 1;
+        uint64_t* slots = store.data();
         for (std::size_t i = key.hash() & mask;; i = (i + 1) & mask) {
-            Key& slot = slots[i];
-            if (slot.bits == Key::kNone) {
-                slot = key;
+            uint64_t& slot = slots[i];
+            if (slot == Key::kNone) {
+                slot = key.bits;
                 return Placed::New;
             }
-            if (slot.isAlike(key)) {
-                if (slot.wasteLength() <= key.wasteLength()) return Placed::Known;
-                slot = key;
+            if (Key{slot}.isAlike(key)) {
+                if (Key{slot}.wasteLength() <= key.wasteLength()) return Placed::Known;
+                slot = key.bits;
                 return Placed::Shorter;
             }
         }
     }
 
     void grow() {
-        std::vector<Key> larger(slots_.size() * 2);
-        for (const Key& key : slots_) {
-            if (key.bits != Key::kNone) place(larger, key);
+        SlotStore larger(slots_.size() * 2);
+        const uint64_t* slots = slots_.data();
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            if (slots[i] != Key::kNone) place(larger, Key{slots[i]});
         }
         slots_.swap(larger);
     }
 
-    std::vector<Key> slots_;
+    SlotStore slots_;
     std::size_t count_ = 0;
 };
 

@@ -23,15 +23,17 @@ public:
             Frame& frame = frames_.back();
             if (frame.next == frame.end) {
                 tried_.resize(frame.begin);
+                sequences_.resize(frame.sequenceBegin);
                 takeBackTo(frame.playedBegin);
                 if (!path_.empty()) path_.pop_back();
                 frames_.pop_back();
                 continue;
             }
             if (outOfBudget()) return SolveResult::Undecided;
-            const Move move = tried_[frame.next++].move;
+            const Scored& next = tried_[frame.next++];
+            const Move move = next.move;
             const std::size_t mark = played_.size();
-            playWithSafeMoves(move);
+            replay(next);
             if (!passesAfter(move, mark) && !mayStillBeWon(table_)) {
                 takeBackTo(mark);
                 continue;
@@ -82,7 +84,7 @@ public:
 
     int progressOf(const Position& p) const {
         return -(weights_.hidden * hiddenCount(p) + weights_.down * (NUM_CARDS - foundationCount(p)) +
-                 weights_.talon * std::popcount(p.talonLeft));
+                 weights_.talon * bitCount(p.talonLeft));
     }
 
     const std::vector<Move>& path() const { return path_; }
@@ -99,10 +101,14 @@ private:
     struct Frame {
         std::size_t begin = 0, end = 0, next = 0;
         std::size_t playedBegin = 0;
+        std::size_t sequenceBegin = 0;
     };
+    // A child's move, and where in sequences_ the moves it took lie: the
+    // move and the moves up after it.
     struct Scored {
         Move move;
         int score = 0;
+        uint32_t sequenceBegin = 0, sequenceEnd = 0;
     };
     struct Candidate {
         Move move;
@@ -110,6 +116,7 @@ private:
         int score = 0;
         bool won = false;
         int talonCount = 0;
+        uint32_t playedBegin = 0, playedEnd = 0;  // in childMoves_
     };
 
     void takeBackTo(std::size_t mark) {
@@ -117,6 +124,13 @@ private:
             takeBack(table_, deal_, played_.back());
             played_.pop_back();
         }
+    }
+
+    // Plays a child again as pushFrame found it. Its moves up were looked
+    // for then; the table is the same, so they are the same moves.
+    void replay(const Scored& child) {
+        for (uint32_t k = child.sequenceBegin; k < child.sequenceEnd; ++k)
+            played_.push_back(play(table_, deal_, sequences_[k]));
     }
 
     void playWithSafeMoves(Move move) {
@@ -134,6 +148,7 @@ private:
         moves_.clear();
         listMoves(table_, moves_);
         children_.clear();
+        childMoves_.clear();
         const int upBefore = foundationCount(table_);
         for (const Move move : moves_) {
             const std::size_t mark = played_.size();
@@ -141,12 +156,16 @@ private:
             int turned = 0;
             for (std::size_t k = mark; k < played_.size(); ++k) turned += played_[k].turned;
             const int wentUp = foundationCount(table_) - upBefore;
+            const auto movesBegin = static_cast<uint32_t>(childMoves_.size());
+            for (std::size_t k = mark; k < played_.size(); ++k) childMoves_.push_back(played_[k].move);
             children_.push_back({move, keyOf(table_, deal_), 1000 * turned + 10 * wentUp + kindScoreOf(move),
-                                 isWon(table_), std::popcount(table_.talonLeft)});
+                                 isWon(table_), bitCount(table_.talonLeft), movesBegin,
+                                 static_cast<uint32_t>(childMoves_.size())});
             seen_.prefetch(children_.back().key);
             takeBackTo(mark);
         }
         const std::size_t begin = tried_.size();
+        const std::size_t sequenceBegin = sequences_.size();
         for (const Candidate& child : children_) {
             if (!seen_.insert(child.key) || isWasteDominated(child.key, child.talonCount)) continue;
             ++states_;
@@ -155,11 +174,14 @@ private:
                 tried_.resize(begin);
                 return true;
             }
-            tried_.push_back({child.move, child.score});
+            const auto at = static_cast<uint32_t>(sequences_.size());
+            sequences_.insert(sequences_.end(), childMoves_.begin() + child.playedBegin,
+                              childMoves_.begin() + child.playedEnd);
+            tried_.push_back({child.move, child.score, at, static_cast<uint32_t>(sequences_.size())});
         }
         std::stable_sort(tried_.begin() + static_cast<std::ptrdiff_t>(begin), tried_.end(),
                          [](const Scored& a, const Scored& b) { return a.score > b.score; });
-        frames_.push_back({begin, tried_.size(), begin, playedBegin});
+        frames_.push_back({begin, tried_.size(), begin, playedBegin, sequenceBegin});
         return false;
     }
 
@@ -237,7 +259,7 @@ private:
         for (const Pending& candidate : pending_) seen_.prefetch(candidate.key);
         for (const Pending& candidate : pending_) {
             if (!seen_.insert(candidate.key) ||
-                isWasteDominated(candidate.key, std::popcount(candidate.child.position.talonLeft)))
+                isWasteDominated(candidate.key, bitCount(candidate.child.position.talonLeft)))
                 continue;
             ++states_;
             const Position& position = candidate.child.position;
@@ -343,6 +365,8 @@ private:
     std::vector<Played> played_;
     std::vector<Scored> tried_;
     std::vector<Candidate> children_;
+    std::vector<Move> childMoves_;  // the moves each of children_ took
+    std::vector<Move> sequences_;   // the moves each child in tried_ takes
     struct Pending {
         Child child;
         Key key;
