@@ -30,8 +30,13 @@ constexpr std::size_t kCacheLine = 64;
 
 SlotStore::SlotStore(std::size_t count) : size_(count) {
     const std::size_t bytes = count * sizeof(uint64_t);
-    // Smaller sets fit the processor's page map as they are.
+    // Smaller sets fit the processor's page map as they are, and where no
+    // large pages are to be had, aligning to one would only waste memory.
+#ifdef QD_SOLVER_LARGE_PAGES
     const std::size_t alignment = bytes >= kLargePage ? kLargePage : kCacheLine;
+#else
+    const std::size_t alignment = kCacheLine;
+#endif
     const std::size_t rounded = (bytes + alignment - 1) / alignment * alignment;
     // posix_memalign rather than aligned_alloc: older phone systems lack the
     // latter.
