@@ -218,8 +218,7 @@ void WinBench::afterFrame() {
     d->end();
 }
 
-void WinBench::print(const char* which, const CpuUse& cpu, uint64_t presented, uint64_t stepped,
-                     double seconds) const {
+void WinBench::print(const char* which, const CpuUse& cpu, uint64_t presented, uint64_t stepped, double seconds) const {
     std::printf("bench-win: %s presented=%llu stepped=%llu cpu_ticks=%ld cpu_ns=%lld", which,
                 static_cast<unsigned long long>(presented), static_cast<unsigned long long>(stepped), cpu.ticks,
                 static_cast<long long>(cpu.nanoseconds));

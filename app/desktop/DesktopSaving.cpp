@@ -120,8 +120,9 @@ bool DesktopSaving::onClose() {
     m_closeRefused = true;
     m_toldFailure = true;
     m_app.applicationWillEnterForeground();
-    engine::messageBox(SaveCycle::failureMessage(settingsKlondike()->lastSaveError()) + " Close the window again to quit anyway.",
-                       kTitle);
+    engine::messageBox(
+        SaveCycle::failureMessage(settingsKlondike()->lastSaveError()) + " Close the window again to quit anyway.",
+        kTitle);
     return false;
 }
 

@@ -22,13 +22,20 @@ bool handleDesktopShortcut(const engine::sdl::KeyEventInfo& key) {
     if (key.alt) return false;
     using Handler = void (MenuKlondike::*)(engine::Ref*, Tap);
     Handler handler = nullptr;
-    if (key.key == KeyCode::KEY_Z && key.ctrl) handler = &MenuKlondike::touchEventUndoButton;
-    else if (key.ctrl || key.shift) return false;
-    else if (key.key == KeyCode::KEY_H) handler = &MenuKlondike::touchEventHintButton;
-    else if (key.key == KeyCode::KEY_N) handler = &MenuKlondike::touchEventNewGameButton;
-    else if (key.key == KeyCode::KEY_R) handler = &MenuKlondike::touchEventReplayButton;
-    else if (key.key == KeyCode::KEY_O) handler = &MenuKlondike::touchEventOptionButton;
-    else if (key.key == KeyCode::KEY_S) return showStatistics(key);
+    if (key.key == KeyCode::KEY_Z && key.ctrl)
+        handler = &MenuKlondike::touchEventUndoButton;
+    else if (key.ctrl || key.shift)
+        return false;
+    else if (key.key == KeyCode::KEY_H)
+        handler = &MenuKlondike::touchEventHintButton;
+    else if (key.key == KeyCode::KEY_N)
+        handler = &MenuKlondike::touchEventNewGameButton;
+    else if (key.key == KeyCode::KEY_R)
+        handler = &MenuKlondike::touchEventReplayButton;
+    else if (key.key == KeyCode::KEY_O)
+        handler = &MenuKlondike::touchEventOptionButton;
+    else if (key.key == KeyCode::KEY_S)
+        return showStatistics(key);
     if (!handler) return false;
     KlondikeGameScene* game = KlondikeGameScene::running();
     MenuKlondike* menu = game ? game->menuLayer : nullptr;

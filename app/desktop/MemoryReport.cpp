@@ -45,7 +45,9 @@ long sharedImageKilobytes() {
     return total;
 }
 
-double kib(size_t bytes) { return static_cast<double>(bytes) / 1024; }
+double kib(size_t bytes) {
+    return static_cast<double>(bytes) / 1024;
+}
 
 }  // namespace
 
@@ -71,7 +73,7 @@ void MemoryReport::print() const {
         return it == m.end() ? 0L : it->second;
     };
     const long rss = at(status, "VmRSS"), anon = at(rollup, "Anonymous"), shared = sharedImageKilobytes();
-    std::printf("memory: VmRSS=%ld VmHWM=%ld Anonymous=%ld SharedImage=%ld Files=%ld (KiB)\n", rss,
-                at(status, "VmHWM"), anon, shared, rss - anon - shared);
+    std::printf("memory: VmRSS=%ld VmHWM=%ld Anonymous=%ld SharedImage=%ld Files=%ld (KiB)\n", rss, at(status, "VmHWM"),
+                anon, shared, rss - anon - shared);
     std::fflush(stdout);
 }

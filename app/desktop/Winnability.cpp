@@ -36,7 +36,9 @@ struct Fingerprint {
     bool operator==(const Fingerprint&) const = default;
 };
 
-Fingerprint fingerprintOf(const KlondikeManager& m) { return {m.listPile, m.listMoveUndo.size()}; }
+Fingerprint fingerprintOf(const KlondikeManager& m) {
+    return {m.listPile, m.listMoveUndo.size()};
+}
 
 // Orders proved winnable, made in the background while the option is on.
 class DealPool {
@@ -66,8 +68,10 @@ private:
                     m_worker.detach();
                     return;
                 }
-                if (m_ready[0].size() >= kReadyDeals && m_ready[1].size() >= kReadyDeals) mode = -1;
-                else mode = m_ready[0].size() <= m_ready[1].size() ? 0 : 1;
+                if (m_ready[0].size() >= kReadyDeals && m_ready[1].size() >= kReadyDeals)
+                    mode = -1;
+                else
+                    mode = m_ready[0].size() <= m_ready[1].size() ? 0 : 1;
             }
             if (mode < 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -121,9 +125,7 @@ public:
 
 private:
     void collectAnswer() {
-        if (!m_pending.valid() ||
-            m_pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-            return;
+        if (!m_pending.valid() || m_pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
         Verdict v = m_pending.get();
         if (fingerprintOf(*KlondikeManager::getInstance()) != m_asked) return;  // stale
         if (m_thenUndo && v.kind == Verdict::Kind::WinnableAfterUndos) {

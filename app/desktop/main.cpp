@@ -1,5 +1,6 @@
 // quillmoor-desk: the game in a portrait window, the mouse as the finger.
 #include <SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 
 #include "app/desktop/DataDirectoryLock.h"
 #include "app/desktop/DesktopActivity.h"
@@ -43,7 +43,7 @@ struct Arguments {
     bool solve = false;
     bool reportFrames = false;
     double reportMemoryAt = 0;  // seconds after exec; 0: no report
-    int benchWinPattern = 0;  // 0: no bench
+    int benchWinPattern = 0;    // 0: no bench
     int windowWidth = 0, windowHeight = 0;
     std::string error;
 };
@@ -64,27 +64,41 @@ Arguments parse(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string size;
-        if (arg == "--version") a.version = true;
-        else if (arg == "--help" || arg == "-h") a.help = true;
-        else if (arg == "--software") a.renderer = "software";
-        else if (arg == "--accelerated") a.renderer = "accelerated";
-        else if (arg == "--screenshot" && i + 1 < argc) a.screenshot = argv[++i];
-        else if (arg.rfind("--screenshot=", 0) == 0) a.screenshot = arg.substr(13);
-        else if (arg == "--report-startup") a.reportStartup = true;
-        else if (arg == "--solve") a.solve = true;
-        else if (arg == "--report-frames") a.reportFrames = true;
-        else if (arg == "--report-memory") a.reportMemoryAt = 3;
+        if (arg == "--version")
+            a.version = true;
+        else if (arg == "--help" || arg == "-h")
+            a.help = true;
+        else if (arg == "--software")
+            a.renderer = "software";
+        else if (arg == "--accelerated")
+            a.renderer = "accelerated";
+        else if (arg == "--screenshot" && i + 1 < argc)
+            a.screenshot = argv[++i];
+        else if (arg.rfind("--screenshot=", 0) == 0)
+            a.screenshot = arg.substr(13);
+        else if (arg == "--report-startup")
+            a.reportStartup = true;
+        else if (arg == "--solve")
+            a.solve = true;
+        else if (arg == "--report-frames")
+            a.reportFrames = true;
+        else if (arg == "--report-memory")
+            a.reportMemoryAt = 3;
         else if (arg.rfind("--report-memory=", 0) == 0) {
             char* end = nullptr;
             a.reportMemoryAt = std::strtod(arg.c_str() + 16, &end);
             if (!end || *end || !(a.reportMemoryAt > 0 && a.reportMemoryAt < 3600))
                 a.error = "not a number of seconds: " + arg.substr(16);
-        }
-        else if (arg == "--bench-win" || arg == "--bench-win=2") a.benchWinPattern = 2;
-        else if (arg == "--bench-win=1") a.benchWinPattern = 1;
-        else if (arg == "--window-size" && i + 1 < argc) size = argv[++i];
-        else if (arg.rfind("--window-size=", 0) == 0) size = arg.substr(14);
-        else a.error = "unknown argument: " + arg;
+        } else if (arg == "--bench-win" || arg == "--bench-win=2")
+            a.benchWinPattern = 2;
+        else if (arg == "--bench-win=1")
+            a.benchWinPattern = 1;
+        else if (arg == "--window-size" && i + 1 < argc)
+            size = argv[++i];
+        else if (arg.rfind("--window-size=", 0) == 0)
+            size = arg.substr(14);
+        else
+            a.error = "unknown argument: " + arg;
         if (!size.empty() && !parseSize(size, a.windowWidth, a.windowHeight))
             a.error = "not a window size: " + size + " (WIDTHxHEIGHT, at least 90x160)";
         if (!a.error.empty()) break;
@@ -126,8 +140,7 @@ std::string executableDir() {
 // share directory, or the build tree the program came from.
 std::string resourceRoot() {
     const std::string exe = executableDir();
-    for (const std::string& candidate :
-         {exe, exe + "/../share/quillmoor-desk", std::string(QD_BUILD_RESOURCE_ROOT)})
+    for (const std::string& candidate : {exe, exe + "/../share/quillmoor-desk", std::string(QD_BUILD_RESOURCE_ROOT)})
         if (isDirectory(candidate + "/files")) return candidate;
     return exe;
 }
@@ -247,9 +260,8 @@ int main(int argc, char** argv) {
     engine::sdl::SdlRunner runner(options);
     DesktopActivity::install(runner);
     winnability::install();
-    runner.setKeyHook([](const engine::sdl::KeyEventInfo& key) {
-        return winnability::handleKey(key) || handleDesktopShortcut(key);
-    });
+    runner.setKeyHook(
+        [](const engine::sdl::KeyEventInfo& key) { return winnability::handleKey(key) || handleDesktopShortcut(key); });
 
     DesktopApplication app;
     DesktopSaving saving(app, runner);

@@ -90,8 +90,8 @@ std::string dragMovesJson(const KlondikeManager& m, const KlondikeBoardLayer& b)
         first = false;
         out += "{\"from\":" + std::to_string(move.fromPile) + ",\"to\":" + std::to_string(move.toPile) +
                ",\"card\":" + std::to_string(move.card.cardId) +
-               ",\"start\":" + cssPoint(b, spritePoint(b, move.card.cardId, lift)) +
-               ",\"end\":" + cssPoint(b, end) + "}";
+               ",\"start\":" + cssPoint(b, spritePoint(b, move.card.cardId, lift)) + ",\"end\":" + cssPoint(b, end) +
+               "}";
     }
     return out + "]";
 }
@@ -120,7 +120,9 @@ void seedForWinPattern(int pattern) {
 
 }  // namespace
 
-void install(engine::sdl::SdlRunner& runner) { g_runner = &runner; }
+void install(engine::sdl::SdlRunner& runner) {
+    g_runner = &runner;
+}
 
 }  // namespace pageprobe
 
@@ -148,7 +150,8 @@ EMSCRIPTEN_KEEPALIVE const char* qd_probe_state() {
     json += ",\"presented\":" + std::to_string(g_runner ? g_runner->renderer().framesPresented() : 0);
     json += ",\"stepped\":" + std::to_string(d->getTotalFrames());
     const engine::sdl::Dialog* dialog = g_runner ? &g_runner->dialog() : nullptr;
-    json += ",\"dialog\":" + std::string(dialog && dialog->isOpen() ? quoted(dialog->title() + " | " + dialog->message()) : "null");
+    json += ",\"dialog\":" +
+            std::string(dialog && dialog->isOpen() ? quoted(dialog->title() + " | " + dialog->message()) : "null");
     if (b) {
         KlondikeGameScene* game = KlondikeGameScene::running();
         json += ",\"dealt\":" + std::string(b->touchInputEnabled && cardsAtRest(*b) ? "true" : "false");

@@ -12,9 +12,9 @@
 #include <random>
 #include <vector>
 
+#include "app/web/WorkerProtocol.h"
 #include "game/rules/KlondikeManager.h"
 #include "game/rules/KlondikeSolver.h"
-#include "app/web/WorkerProtocol.h"
 
 namespace {
 

@@ -31,9 +31,12 @@ struct Fingerprint {
     bool operator==(const Fingerprint&) const = default;
 };
 
-Fingerprint fingerprintOf(const KlondikeManager& m) { return {m.listPile, m.listMoveUndo.size()}; }
+Fingerprint fingerprintOf(const KlondikeManager& m) {
+    return {m.listPile, m.listMoveUndo.size()};
+}
 
-void callWorker(const char* function, const std::vector<int32_t>& message, em_worker_callback_func onAnswer, void* arg) {
+void callWorker(const char* function, const std::vector<int32_t>& message, em_worker_callback_func onAnswer,
+                void* arg) {
     emscripten_call_worker(g_worker, function, reinterpret_cast<char*>(const_cast<int32_t*>(message.data())),
                            static_cast<int>(message.size() * sizeof(int32_t)), onAnswer, arg);
 }
@@ -66,7 +69,8 @@ private:
         const int mode = m_ready[0].size() <= m_ready[1].size() ? 0 : 1;
         if (m_ready[mode].size() >= kReadyDeals) return;
         m_asking = mode;
-        callWorker("qd_winnable_deal", {mode == 1 ? GAME_MODE_DRAW_THREE : GAME_MODE_DRAW_ONE}, &DealPool::answered, this);
+        callWorker("qd_winnable_deal", {mode == 1 ? GAME_MODE_DRAW_THREE : GAME_MODE_DRAW_ONE}, &DealPool::answered,
+                   this);
     }
     static void answered(char* data, int size, void* arg) {
         auto* pool = static_cast<DealPool*>(arg);

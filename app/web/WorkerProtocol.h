@@ -19,7 +19,9 @@ struct AnalyseRequest {
 };
 
 // A card as one integer: its id, and 64 when it lies face up.
-inline int32_t encodeCard(const CardDataKlondike& c) { return c.cardId | (c.isUp ? 64 : 0); }
+inline int32_t encodeCard(const CardDataKlondike& c) {
+    return c.cardId | (c.isUp ? 64 : 0);
+}
 
 std::vector<int32_t> encodeAnalyse(const AnalyseRequest& request);
 bool decodeAnalyse(const char* data, int size, AnalyseRequest& out);

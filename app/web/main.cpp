@@ -63,22 +63,28 @@ void setFullRate() {
     if (!g_page.slow) return;
     g_page.slow = false;
     emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
-    EM_ASM(const a = Module.SDL2 && Module.SDL2.audioContext; if (a && a.state === 'suspended') a.resume(););
+    EM_ASM(const a = Module.SDL2 && Module.SDL2.audioContext; if (a&& a.state == = 'suspended') a.resume(););
 }
 
 void setSlowRate() {
     if (g_page.slow) return;
     g_page.slow = true;
     emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kSlowStepMs);
-    EM_ASM(const a = Module.SDL2 && Module.SDL2.audioContext; if (a && a.state === 'running') a.suspend(););
+    EM_ASM(const a = Module.SDL2 && Module.SDL2.audioContext; if (a&& a.state == = 'running') a.suspend(););
 }
 
 // Input comes through the browser's own events, not the frame callback.
 int wakeOnInput(void*, SDL_Event* e) {
     switch (e->type) {
-        case SDL_FINGERDOWN: case SDL_FINGERMOTION: case SDL_FINGERUP:
-        case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONUP:
-        case SDL_KEYDOWN: case SDL_KEYUP: case SDL_WINDOWEVENT:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_WINDOWEVENT:
             g_page.quietFrames = 0;
             setFullRate();
             break;
@@ -116,8 +122,10 @@ void frameCallback() {
     // rate; the clock's tick alone shows a new frame without needing it.
     const bool moving = d->getActionManager()->ranLastUpdate() || runner.dialog().isOpen();
     g_page.quietFrames = moving ? 0 : g_page.quietFrames + 1;
-    if (moving) setFullRate();
-    else if (g_page.quietFrames >= kQuietFramesBeforeSlowing) setSlowRate();
+    if (moving)
+        setFullRate();
+    else if (g_page.quietFrames >= kQuietFramesBeforeSlowing)
+        setSlowRate();
 }
 
 void pushKey(SDL_Keycode sym, SDL_Scancode scancode) {
@@ -174,7 +182,7 @@ int main() {
     // (?renderer=webgl): it redraws only what changed and puts one image on a
     // 2D canvas, where WebGL redraws the whole frame. Without a GPU (headless
     // Chromium here) WebGL costs 25 times the CPU per frame.
-    const bool webgl = EM_ASM_INT(return new URLSearchParams(location.search).get('renderer') === 'webgl';);
+    const bool webgl = EM_ASM_INT(return new URLSearchParams(location.search).get('renderer') == = 'webgl';);
     options.rendererKind = webgl ? "accelerated" : "software";
     canvasCssSize(options.windowWidth, options.windowHeight);
     options.audio = true;
@@ -196,8 +204,8 @@ int main() {
     // SDL turns the page's beforeunload into an app-terminating event; a reload
     // or a link is not the game being quit (and pagehide saves it), and the
     // game's end would take the page back through the history.
-    SDL_SetEventFilter([](void*, SDL_Event* e) { return e->type == SDL_APP_TERMINATING || e->type == SDL_QUIT ? 0 : 1; },
-                       nullptr);
+    SDL_SetEventFilter(
+        [](void*, SDL_Event* e) { return e->type == SDL_APP_TERMINATING || e->type == SDL_QUIT ? 0 : 1; }, nullptr);
 
     static KlondikeApplication app;
     g_page.app = &app;

@@ -15,8 +15,8 @@ static void BM_HeadlessFrame60SpritesWithSequences(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) {
         Sprite* s = Sprite::createWithSpriteFrameName("card_bg_0.png");
         s->setPosition(100.0f + 15 * i, 500);
-        s->runAction(RepeatForever::create(Sequence::create(
-            {MoveBy::create(0.2, {30, 0}), DelayTime::create(0.05), MoveBy::create(0.2, {-30, 0})})));
+        s->runAction(RepeatForever::create(
+            Sequence::create({MoveBy::create(0.2, {30, 0}), DelayTime::create(0.05), MoveBy::create(0.2, {-30, 0})})));
         scene->addChild(s, i);
     }
     Director::getInstance()->runWithScene(scene);

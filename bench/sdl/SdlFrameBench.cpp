@@ -54,9 +54,12 @@ public:
         const std::string bg = (m_dir / "bg.png").string(), face = (m_dir / "face.png").string(),
                           back = (m_dir / "back.png").string();
         SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
-        writeImage(bg, 1280, 1920, SDL_MapRGBA(probe->format, 20, 110, 60, 255), SDL_MapRGBA(probe->format, 10, 80, 40, 255));
-        writeImage(face, 160, 224, SDL_MapRGBA(probe->format, 250, 250, 245, 255), SDL_MapRGBA(probe->format, 60, 60, 60, 255));
-        writeImage(back, 160, 224, SDL_MapRGBA(probe->format, 40, 70, 170, 255), SDL_MapRGBA(probe->format, 240, 240, 240, 255));
+        writeImage(bg, 1280, 1920, SDL_MapRGBA(probe->format, 20, 110, 60, 255),
+                   SDL_MapRGBA(probe->format, 10, 80, 40, 255));
+        writeImage(face, 160, 224, SDL_MapRGBA(probe->format, 250, 250, 245, 255),
+                   SDL_MapRGBA(probe->format, 60, 60, 60, 255));
+        writeImage(back, 160, 224, SDL_MapRGBA(probe->format, 40, 70, 170, 255),
+                   SDL_MapRGBA(probe->format, 240, 240, 240, 255));
         SDL_FreeSurface(probe);
 
         auto* scene = engine::Scene::create();

@@ -31,9 +31,15 @@ struct Card {
     bool up;
 };
 
-int rankOf(int id) { return id >> 2; }
-int suitOf(int id) { return id & 3; }
-bool isRed(int id) { return suitOf(id) >= 2; }
+int rankOf(int id) {
+    return id >> 2;
+}
+int suitOf(int id) {
+    return id & 3;
+}
+bool isRed(int id) {
+    return suitOf(id) >= 2;
+}
 
 struct Table {
     std::array<std::vector<Card>, 7> columns;
@@ -90,7 +96,9 @@ bool fitsOnColumn(int id, const std::vector<Card>& column) {
     return top.up && rankOf(top.id) == rankOf(id) + 1 && isRed(top.id) != isRed(id);
 }
 
-bool fitsOnFoundation(const Table& t, int id) { return t.foundation[suitOf(id)] == rankOf(id); }
+bool fitsOnFoundation(const Table& t, int id) {
+    return t.foundation[suitOf(id)] == rankOf(id);
+}
 
 // How many cards of `suit` lie up for good.
 int settledCount(const std::array<int, 4>& foundation, int suit) {
@@ -240,7 +248,8 @@ int main(int argc, char** argv) {
                 for (int to = 0; to < 7; ++to) {
                     if (to == c || !fitsOnColumn(column[i].id, t.columns[to])) continue;
                     Table child = t;
-                    child.columns[to].insert(child.columns[to].end(), child.columns[c].begin() + i, child.columns[c].end());
+                    child.columns[to].insert(child.columns[to].end(), child.columns[c].begin() + i,
+                                             child.columns[c].end());
                     child.columns[c].resize(i);
                     turnUpTop(child.columns[c]);
                     offer(std::move(child));

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-void Action::startWithTarget(Node* target) { m_target = target; }
+void Action::startWithTarget(Node* target) {
+    m_target = target;
+}
 void Action::stop() {}
 
 void ActionInterval::startWithTarget(Node* target) {
@@ -52,23 +54,33 @@ static T* autoreleased(T* action) {
 
 // MoveTo / MoveBy
 
-MoveTo* MoveTo::create(double d, Vec2 p) { return autoreleased(new MoveTo(d, p)); }
+MoveTo* MoveTo::create(double d, Vec2 p) {
+    return autoreleased(new MoveTo(d, p));
+}
 void MoveTo::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     m_start = t->getPosition();
 }
-void MoveTo::update(float t) { m_target->setPosition(m_start + (m_end - m_start) * t); }
+void MoveTo::update(float t) {
+    m_target->setPosition(m_start + (m_end - m_start) * t);
+}
 
-MoveBy* MoveBy::create(double d, Vec2 delta) { return autoreleased(new MoveBy(d, delta)); }
+MoveBy* MoveBy::create(double d, Vec2 delta) {
+    return autoreleased(new MoveBy(d, delta));
+}
 void MoveBy::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     m_start = t->getPosition();
 }
-void MoveBy::update(float t) { m_target->setPosition(m_start + m_delta * t); }
+void MoveBy::update(float t) {
+    m_target->setPosition(m_start + m_delta * t);
+}
 
 // Jumps
 
-JumpBy* JumpBy::create(double d, Vec2 delta, float h, int j) { return autoreleased(new JumpBy(d, delta, h, j)); }
+JumpBy* JumpBy::create(double d, Vec2 delta, float h, int j) {
+    return autoreleased(new JumpBy(d, delta, h, j));
+}
 void JumpBy::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     m_start = t->getPosition();
@@ -79,7 +91,9 @@ void JumpBy::update(float t) {
     m_target->setPosition(m_start + Vec2(m_delta.x * t, y));
 }
 
-JumpTo* JumpTo::create(double d, Vec2 p, float h, int j) { return autoreleased(new JumpTo(d, p, h, j)); }
+JumpTo* JumpTo::create(double d, Vec2 p, float h, int j) {
+    return autoreleased(new JumpTo(d, p, h, j));
+}
 void JumpTo::startWithTarget(Node* t) {
     JumpBy::startWithTarget(t);
     m_delta = m_end - m_start;
@@ -87,8 +101,12 @@ void JumpTo::startWithTarget(Node* t) {
 
 // Scale and fade
 
-ScaleTo* ScaleTo::create(double d, float s) { return autoreleased(new ScaleTo(d, s, s)); }
-ScaleTo* ScaleTo::create(double d, float sx, float sy) { return autoreleased(new ScaleTo(d, sx, sy)); }
+ScaleTo* ScaleTo::create(double d, float s) {
+    return autoreleased(new ScaleTo(d, s, s));
+}
+ScaleTo* ScaleTo::create(double d, float sx, float sy) {
+    return autoreleased(new ScaleTo(d, sx, sy));
+}
 void ScaleTo::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     m_startX = t->getScaleX();
@@ -98,7 +116,9 @@ void ScaleTo::update(float t) {
     m_target->setScale(m_startX + (m_endX - m_startX) * t, m_startY + (m_endY - m_startY) * t);
 }
 
-FadeTo* FadeTo::create(double d, uint8_t o) { return autoreleased(new FadeTo(d, o)); }
+FadeTo* FadeTo::create(double d, uint8_t o) {
+    return autoreleased(new FadeTo(d, o));
+}
 void FadeTo::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     m_start = t->getOpacity();
@@ -107,10 +127,16 @@ void FadeTo::update(float t) {
     float o = static_cast<float>(m_start) + (static_cast<float>(m_end) - static_cast<float>(m_start)) * t;
     m_target->setOpacity(static_cast<uint8_t>(std::lround(std::clamp(o, 0.0f, 255.0f))));
 }
-FadeIn* FadeIn::create(double d) { return autoreleased(new FadeIn(d)); }
-FadeOut* FadeOut::create(double d) { return autoreleased(new FadeOut(d)); }
+FadeIn* FadeIn::create(double d) {
+    return autoreleased(new FadeIn(d));
+}
+FadeOut* FadeOut::create(double d) {
+    return autoreleased(new FadeOut(d));
+}
 
-DelayTime* DelayTime::create(double d) { return autoreleased(new DelayTime(d)); }
+DelayTime* DelayTime::create(double d) {
+    return autoreleased(new DelayTime(d));
+}
 
 // Sequence
 
@@ -157,7 +183,9 @@ double Sequence::stepBy(double dt) {
 
 // Spawn
 
-Spawn* Spawn::create(std::initializer_list<Action*> actions) { return create(std::vector<Action*>(actions)); }
+Spawn* Spawn::create(std::initializer_list<Action*> actions) {
+    return create(std::vector<Action*>(actions));
+}
 Spawn* Spawn::create(const std::vector<Action*>& actions) {
     auto* s = autoreleased(new Spawn());
     for (Action* a : actions)
@@ -204,7 +232,9 @@ double Spawn::stepBy(double dt) {
 
 // Repeats
 
-Repeat* Repeat::create(Action* a, unsigned int times) { return autoreleased(new Repeat(a, times)); }
+Repeat* Repeat::create(Action* a, unsigned int times) {
+    return autoreleased(new Repeat(a, times));
+}
 void Repeat::startWithTarget(Node* t) {
     Action::startWithTarget(t);
     m_count = 0;
@@ -225,12 +255,16 @@ double Repeat::stepBy(double dt) {
     return remaining;
 }
 
-RepeatForever* RepeatForever::create(Action* a) { return autoreleased(new RepeatForever(a)); }
+RepeatForever* RepeatForever::create(Action* a) {
+    return autoreleased(new RepeatForever(a));
+}
 void RepeatForever::startWithTarget(Node* t) {
     Action::startWithTarget(t);
     m_inner->startWithTarget(t);
 }
-void RepeatForever::stop() { m_inner->stop(); }
+void RepeatForever::stop() {
+    m_inner->stop();
+}
 double RepeatForever::stepBy(double dt) {
     double remaining = dt;
     // An inner action without duration would loop for ever within one frame.
@@ -247,15 +281,29 @@ double RepeatForever::stepBy(double dt) {
 
 // Instants
 
-CallFunc* CallFunc::create(std::function<void()> fn) { return autoreleased(new CallFunc(std::move(fn))); }
+CallFunc* CallFunc::create(std::function<void()> fn) {
+    return autoreleased(new CallFunc(std::move(fn)));
+}
 void CallFunc::execute() {
     if (m_fn) m_fn();
 }
-Show* Show::create() { return autoreleased(new Show()); }
-void Show::execute() { m_target->setVisible(true); }
-Hide* Hide::create() { return autoreleased(new Hide()); }
-void Hide::execute() { m_target->setVisible(false); }
-RemoveSelf* RemoveSelf::create() { return autoreleased(new RemoveSelf()); }
-void RemoveSelf::execute() { m_target->removeFromParentAndCleanup(true); }
+Show* Show::create() {
+    return autoreleased(new Show());
+}
+void Show::execute() {
+    m_target->setVisible(true);
+}
+Hide* Hide::create() {
+    return autoreleased(new Hide());
+}
+void Hide::execute() {
+    m_target->setVisible(false);
+}
+RemoveSelf* RemoveSelf::create() {
+    return autoreleased(new RemoveSelf());
+}
+void RemoveSelf::execute() {
+    m_target->removeFromParentAndCleanup(true);
+}
 
 }  // namespace engine

@@ -47,12 +47,16 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 }
 
 void ActionManager::removeAction(Action* action) {
-    for (auto& e : m_entries) removeWhere(e.actions, [&](Action* a) { return a == action; }, true);
+    for (auto& e : m_entries)
+        removeWhere(
+            e.actions, [&](Action* a) { return a == action; }, true);
     prune();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    if (Entry* e = find(target)) removeWhere(e->actions, [&](Action* a) { return a->getTag() == tag; }, true);
+    if (Entry* e = find(target))
+        removeWhere(
+            e->actions, [&](Action* a) { return a->getTag() == tag; }, true);
     prune();
 }
 
@@ -95,7 +99,9 @@ void ActionManager::update(double dt) {
             action->stepBy(dt);
             if (action->isRemoved() || !action->isDone()) continue;
             action->stop();
-            if (Entry* e = find(target.get())) removeWhere(e->actions, [&](Action* a) { return a == action.get(); }, true);
+            if (Entry* e = find(target.get()))
+                removeWhere(
+                    e->actions, [&](Action* a) { return a == action.get(); }, true);
         }
     }
     m_updating = false;

@@ -19,7 +19,11 @@ AudioEngine* g_current = nullptr;
 
 }  // namespace
 
-AudioEngine* AudioEngine::get() { return g_current ? g_current : &g_silent; }
-void AudioEngine::set(AudioEngine* engine) { g_current = engine; }
+AudioEngine* AudioEngine::get() {
+    return g_current ? g_current : &g_silent;
+}
+void AudioEngine::set(AudioEngine* engine) {
+    g_current = engine;
+}
 
 }  // namespace engine

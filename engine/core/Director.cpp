@@ -14,19 +14,29 @@ Director* Director::getInstance() {
     return s_director;
 }
 
-void Director::setView(View* view) { m_view = view; }
+void Director::setView(View* view) {
+    m_view = view;
+}
 
 void Director::setAnimationInterval(double seconds) {
     if (seconds > 0) m_interval = seconds;
 }
 
-Size Director::getWinSize() const { return m_view ? m_view->getDesignResolutionSize() : Size(1280, 1920); }
-Size Director::getVisibleSize() const { return m_view ? m_view->getVisibleSize() : getWinSize(); }
-Vec2 Director::getVisibleOrigin() const { return m_view ? m_view->getVisibleOrigin() : Vec2(); }
+Size Director::getWinSize() const {
+    return m_view ? m_view->getDesignResolutionSize() : Size(1280, 1920);
+}
+Size Director::getVisibleSize() const {
+    return m_view ? m_view->getVisibleSize() : getWinSize();
+}
+Vec2 Director::getVisibleOrigin() const {
+    return m_view ? m_view->getVisibleOrigin() : Vec2();
+}
 
 void Director::runWithScene(Scene* scene) {
-    if (!m_running && !m_next) m_next = scene;
-    else replaceScene(scene);
+    if (!m_running && !m_next)
+        m_next = scene;
+    else
+        replaceScene(scene);
 }
 
 void Director::replaceScene(Scene* scene) {

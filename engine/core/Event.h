@@ -18,8 +18,14 @@ public:
     Vec2 getStartLocation() const { return m_start; }
     Vec2 getDelta() const { return m_location - m_previous; }
 
-    void begin(int id, Vec2 p) { m_id = id; m_start = m_previous = m_location = p; }
-    void moveTo(Vec2 p) { m_previous = m_location; m_location = p; }
+    void begin(int id, Vec2 p) {
+        m_id = id;
+        m_start = m_previous = m_location = p;
+    }
+    void moveTo(Vec2 p) {
+        m_previous = m_location;
+        m_location = p;
+    }
 
 private:
     int m_id = 0;
@@ -45,8 +51,32 @@ enum class KeyCode {
     KEY_ENTER,
     KEY_SPACE,
     KEY_BACKSPACE,
-    KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I, KEY_J, KEY_K, KEY_L, KEY_M,
-    KEY_N, KEY_O, KEY_P, KEY_Q, KEY_R, KEY_S, KEY_T, KEY_U, KEY_V, KEY_W, KEY_X, KEY_Y, KEY_Z,
+    KEY_A,
+    KEY_B,
+    KEY_C,
+    KEY_D,
+    KEY_E,
+    KEY_F,
+    KEY_G,
+    KEY_H,
+    KEY_I,
+    KEY_J,
+    KEY_K,
+    KEY_L,
+    KEY_M,
+    KEY_N,
+    KEY_O,
+    KEY_P,
+    KEY_Q,
+    KEY_R,
+    KEY_S,
+    KEY_T,
+    KEY_U,
+    KEY_V,
+    KEY_W,
+    KEY_X,
+    KEY_Y,
+    KEY_Z,
 };
 
 class EventListener : public Ref {

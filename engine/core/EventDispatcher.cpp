@@ -128,7 +128,8 @@ void EventDispatcher::dispatchTouchCancelled(Vec2 location) {
 
 void EventDispatcher::dispatchKeyPressed(KeyCode key) {
     for (auto& l : listenersInTouchOrder())
-        if (auto* k = dynamic_cast<EventListenerKeyboard*>(l.get()); k && k->m_registered && k->isEnabled() && k->onKeyPressed) {
+        if (auto* k = dynamic_cast<EventListenerKeyboard*>(l.get());
+            k && k->m_registered && k->isEnabled() && k->onKeyPressed) {
             Event e;
             e.setCurrentTarget(k->m_node);
             k->onKeyPressed(key, &e);
@@ -137,7 +138,8 @@ void EventDispatcher::dispatchKeyPressed(KeyCode key) {
 
 void EventDispatcher::dispatchKeyReleased(KeyCode key) {
     for (auto& l : listenersInTouchOrder())
-        if (auto* k = dynamic_cast<EventListenerKeyboard*>(l.get()); k && k->m_registered && k->isEnabled() && k->onKeyReleased) {
+        if (auto* k = dynamic_cast<EventListenerKeyboard*>(l.get());
+            k && k->m_registered && k->isEnabled() && k->onKeyReleased) {
             Event e;
             e.setCurrentTarget(k->m_node);
             k->onKeyReleased(key, &e);

@@ -67,15 +67,21 @@ bool callThroughJni(const std::string& className, const std::string& method, con
 
 }  // namespace
 
-void setJavaVM(void* vm) { g_vm = vm; }
-void* getJavaVM() { return g_vm; }
+void setJavaVM(void* vm) {
+    g_vm = vm;
+}
+void* getJavaVM() {
+    return g_vm;
+}
 
 void registerStandIn(const std::string& className, const std::string& method, const std::string& signature,
                      StandIn fn) {
     standIns()[{className, method, signature}] = std::move(fn);
 }
 
-void clearStandIns() { standIns().clear(); }
+void clearStandIns() {
+    standIns().clear();
+}
 
 bool callStaticVoidMethod(const std::string& className, const std::string& method, const std::string& signature,
                           const std::vector<std::string>& stringArgs) {

@@ -15,8 +15,7 @@ void setJavaVM(void* vm);
 void* getJavaVM();
 
 using StandIn = std::function<void(const std::vector<std::string>& stringArgs)>;
-void registerStandIn(const std::string& className, const std::string& method, const std::string& signature,
-                     StandIn fn);
+void registerStandIn(const std::string& className, const std::string& method, const std::string& signature, StandIn fn);
 void clearStandIns();
 
 // Calls a static void method whose parameters are all strings (or none).

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
+Label::Label() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize, Size,
                             TextHAlignment hAlignment) {

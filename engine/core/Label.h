@@ -36,7 +36,6 @@ public:
     void draw(RenderBackend& renderer, const Transform& world, uint8_t opacity) override;
 
 protected:
-
 private:
     void measure();
 

@@ -13,7 +13,9 @@ namespace {
 uint64_t g_arrival = 0;
 }
 
-Node* Node::create() { return createAndInit<Node>(); }
+Node* Node::create() {
+    return createAndInit<Node>();
+}
 
 Node::Node() : m_arrival(++g_arrival) {}
 
@@ -39,7 +41,9 @@ void Node::setLocalZOrder(int z) {
     if (m_parent) m_parent->m_childrenSorted = false;
 }
 
-void Node::addChild(Node* child) { addChild(child, child ? child->m_localZ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->m_localZ : 0);
+}
 
 void Node::addChild(Node* child, int localZOrder) {
     if (!child) return;
@@ -97,7 +101,9 @@ void Node::removeChildByTag(int tag, bool cleanupChild) {
     if (Node* c = getChildByTag(tag)) removeChild(c, cleanupChild);
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanupChildren) {
     std::vector<Node*> old;
@@ -110,7 +116,9 @@ void Node::removeAllChildrenWithCleanup(bool cleanupChildren) {
     }
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanupSelf) {
     if (m_parent) m_parent->removeChild(this, cleanupSelf);
@@ -143,9 +151,15 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { Director::getInstance()->getActionManager()->removeAction(action); }
-void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager()->removeActionByTag(tag, this); }
+void Node::stopAllActions() {
+    Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* action) {
+    Director::getInstance()->getActionManager()->removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+    Director::getInstance()->getActionManager()->removeActionByTag(tag, this);
+}
 void Node::stopAllActionsByTag(int tag) {
     Director::getInstance()->getActionManager()->removeAllActionsByTag(tag, this);
 }
@@ -182,8 +196,12 @@ Transform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-Vec2 Node::convertToWorldSpace(Vec2 p) const { return getNodeToWorldTransform().apply(p); }
-Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return getNodeToWorldTransform().inverse().apply(worldPoint); }
+Vec2 Node::convertToWorldSpace(Vec2 p) const {
+    return getNodeToWorldTransform().apply(p);
+}
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
+    return getNodeToWorldTransform().inverse().apply(worldPoint);
+}
 
 bool Node::isVisibleInTree() const {
     for (const Node* n = this; n; n = n->m_parent)

@@ -34,7 +34,10 @@ public:
     virtual void setContentSize(Size s) { m_contentSize = s; }
     Size getContentSize() const { return m_contentSize; }
     void setScale(float s) { m_scaleX = m_scaleY = s; }
-    void setScale(float sx, float sy) { m_scaleX = sx; m_scaleY = sy; }
+    void setScale(float sx, float sy) {
+        m_scaleX = sx;
+        m_scaleY = sy;
+    }
     void setScaleX(float s) { m_scaleX = s; }
     void setScaleY(float s) { m_scaleY = s; }
     float getScale() const { return m_scaleX; }

@@ -9,7 +9,9 @@ std::mt19937& randomEngine() {
     return engine;
 }
 
-void seedRandom(uint32_t seed) { randomEngine().seed(seed); }
+void seedRandom(uint32_t seed) {
+    randomEngine().seed(seed);
+}
 
 int randomInt(int min, int max) {
     if (max < min) return min;

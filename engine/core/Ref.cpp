@@ -11,8 +11,12 @@ std::vector<Ref*>& poolObjects() {
 }
 }  // namespace
 
-Ref::Ref() { ++g_live; }
-Ref::~Ref() { --g_live; }
+Ref::Ref() {
+    ++g_live;
+}
+Ref::~Ref() {
+    --g_live;
+}
 
 void Ref::release() {
     assert(m_refCount > 0);
@@ -24,9 +28,13 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-int64_t Ref::liveCount() { return g_live; }
+int64_t Ref::liveCount() {
+    return g_live;
+}
 
-void AutoreleasePool::add(Ref* object) { poolObjects().push_back(object); }
+void AutoreleasePool::add(Ref* object) {
+    poolObjects().push_back(object);
+}
 
 void AutoreleasePool::drain() {
     // Releasing may destroy objects whose destructors autorelease others.
@@ -37,6 +45,8 @@ void AutoreleasePool::drain() {
     }
 }
 
-size_t AutoreleasePool::pending() { return poolObjects().size(); }
+size_t AutoreleasePool::pending() {
+    return poolObjects().size();
+}
 
 }  // namespace engine

@@ -39,8 +39,8 @@ public:
     virtual void beginFrame() = 0;
     // Draws the texture's `source` rectangle (pixels, y down from the top of the
     // image) onto the quad (0,0)-(w,h) of `world`.
-    virtual void drawTexture(uintptr_t handle, const Rect& source, Size quad, const Transform& world,
-                             Color3B tint, uint8_t opacity) = 0;
+    virtual void drawTexture(uintptr_t handle, const Rect& source, Size quad, const Transform& world, Color3B tint,
+                             uint8_t opacity) = 0;
     // Draws one line of text filling the quad (0,0)-(w,h) of `world`.
     virtual void drawText(const TextStyle& style, const std::string& text, Size quad, const Transform& world,
                           uint8_t opacity) = 0;

@@ -7,13 +7,17 @@
 
 namespace engine {
 
-Scene* Scene::create() { return createAndInit<Scene>(); }
+Scene* Scene::create() {
+    return createAndInit<Scene>();
+}
 bool Scene::init() {
     setContentSize(Director::getInstance()->getWinSize());
     return true;
 }
 
-Layer* Layer::create() { return createAndInit<Layer>(); }
+Layer* Layer::create() {
+    return createAndInit<Layer>();
+}
 bool Layer::init() {
     setContentSize(Director::getInstance()->getWinSize());
     return true;

@@ -10,7 +10,9 @@ void Scheduler::scheduleUpdate(Node* node) {
     if (!isScheduled(node)) m_nodes.push_back(node);
 }
 
-void Scheduler::unscheduleUpdate(Node* node) { std::erase(m_nodes, node); }
+void Scheduler::unscheduleUpdate(Node* node) {
+    std::erase(m_nodes, node);
+}
 
 bool Scheduler::isScheduled(const Node* node) const {
     return std::find(m_nodes.begin(), m_nodes.end(), node) != m_nodes.end();

@@ -4,9 +4,13 @@
 
 namespace engine {
 
-Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+Sprite::Sprite() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
-Sprite* Sprite::create() { return createAndInit<Sprite>(); }
+Sprite* Sprite::create() {
+    return createAndInit<Sprite>();
+}
 
 Sprite* Sprite::create(const std::string& imageFile) {
     Sprite* s = create();
@@ -58,7 +62,8 @@ void Sprite::draw(RenderBackend& renderer, const Transform& world, uint8_t opaci
     Size orig = m_frame->getOriginalSize();
     Size quad = m_frame->isRotated() ? Size(r.size.height, r.size.width) : r.size;
     // An untrimmed frame fills its original size; a trimmed one sits at its offset.
-    Vec2 at((orig.width - quad.width) / 2 + m_frame->getOffset().x, (orig.height - quad.height) / 2 + m_frame->getOffset().y);
+    Vec2 at((orig.width - quad.width) / 2 + m_frame->getOffset().x,
+            (orig.height - quad.height) / 2 + m_frame->getOffset().y);
     Transform t = world * Transform::translation(at.x, at.y);
     if (m_frame->isRotated()) {
         // Stored turned a quarter clockwise in the atlas: turn it back.

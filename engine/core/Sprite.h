@@ -28,7 +28,6 @@ public:
     void draw(RenderBackend& renderer, const Transform& world, uint8_t opacity) override;
 
 protected:
-
 private:
     RefPtr<SpriteFrame> m_frame;
     std::string m_resourceName;

@@ -10,7 +10,8 @@ namespace engine {
 #if defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif
-inline std::string formatString(const char* format, ...) {
+inline std::string
+formatString(const char* format, ...) {
     va_list args;
     va_start(args, format);
     va_list copy;

@@ -36,14 +36,20 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     return t;
 }
 
-void TextureCache::removeAllTextures() { m_textures.clear(); }
+void TextureCache::removeAllTextures() {
+    m_textures.clear();
+}
 
 namespace {
 std::array<uint32_t, 4> g_textureKey{};
 }
 
-void setTextureDecryptionKey(const std::array<uint32_t, 4>& key) { g_textureKey = key; }
-std::array<uint32_t, 4> getTextureDecryptionKey() { return g_textureKey; }
+void setTextureDecryptionKey(const std::array<uint32_t, 4>& key) {
+    g_textureKey = key;
+}
+std::array<uint32_t, 4> getTextureDecryptionKey() {
+    return g_textureKey;
+}
 
 void reportMissingResource(const std::string& kind, const std::string& name) {
     static std::set<std::string> reported;

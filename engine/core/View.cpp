@@ -63,12 +63,15 @@ Vec2 View::getVisibleOrigin() const {
 }
 
 Size View::getVisibleSize() const {
-    if (m_policy == ResolutionPolicy::NO_BORDER)
-        return {m_frameSize.width / m_scaleX, m_frameSize.height / m_scaleY};
+    if (m_policy == ResolutionPolicy::NO_BORDER) return {m_frameSize.width / m_scaleX, m_frameSize.height / m_scaleY};
     return m_designSize;
 }
 
-void View::setGLContextAttrs(const GLContextAttrs& attrs) { g_attrs = attrs; }
-GLContextAttrs View::getGLContextAttrs() { return g_attrs; }
+void View::setGLContextAttrs(const GLContextAttrs& attrs) {
+    g_attrs = attrs;
+}
+GLContextAttrs View::getGLContextAttrs() {
+    return g_attrs;
+}
 
 }  // namespace engine

@@ -12,7 +12,9 @@ Sprite* makeImage(const std::string& name, TextureResType type) {
 
 }  // namespace
 
-Widget::Widget() { setAnchorPoint({0.5f, 0.5f}); }
+Widget::Widget() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
 bool Widget::init() {
     auto* listener = EventListenerTouchOneByOne::create();

@@ -51,8 +51,8 @@ private:
 // A push button with normal, pressed and disabled images.
 class Button : public Widget {
 public:
-    static Button* create(const std::string& normal, const std::string& pressed = "",
-                          const std::string& disabled = "", TextureResType type = TextureResType::LOCAL);
+    static Button* create(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "",
+                          TextureResType type = TextureResType::LOCAL);
     Sprite* getNormalImage() const { return m_normal; }
 
 protected:

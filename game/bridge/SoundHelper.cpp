@@ -8,7 +8,9 @@ SoundHelper* SoundHelper::getInstance() {
     return s_instance;
 }
 
-void SoundHelper::preloadEffect(const std::string& path) { engine::AudioEngine::get()->preloadEffect(path); }
+void SoundHelper::preloadEffect(const std::string& path) {
+    engine::AudioEngine::get()->preloadEffect(path);
+}
 
 unsigned int SoundHelper::playEffect(const std::string& path) {
     if (!settingsKlondike()->isSoundOn) return 0;

@@ -5,7 +5,9 @@
 
 SettingsKlondike* SettingsKlondike::instance = nullptr;
 
-void SettingsKlondike::releaseInstance() { instance = nullptr; }
+void SettingsKlondike::releaseInstance() {
+    instance = nullptr;
+}
 
 SettingsKlondike::SettingsKlondike() = default;
 
@@ -45,7 +47,9 @@ void SettingsKlondike::setDataForLeftGame() {
     currentWinStreak = 0;
 }
 
-bool SettingsKlondike::isHaveNewBestTime() const { return currentTime != 0 && currentTime < highTime; }
+bool SettingsKlondike::isHaveNewBestTime() const {
+    return currentTime != 0 && currentTime < highTime;
+}
 
 void SettingsKlondike::setNewBestTime() {
     if (isHaveNewBestTime()) highTime = currentTime;

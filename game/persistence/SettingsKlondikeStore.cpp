@@ -52,11 +52,12 @@ constexpr int MAX_COUNTER = 1000000000;
 
 // Everything a save writes to the store but the flag, in the order of the save.
 const std::vector<std::string>& savedKeys() {
-    static const std::vector<std::string> keys = {
-        KEY_BG_COLOR,     KEY_IS_GAME_RESUME, KEY_IS_SOUND_ON,       KEY_IS_SHOW_TIME_MOVE, KEY_IS_LEFT_HANDED,
-        KEY_GAME_MODE,    KEY_TOTAL_SCORE,    KEY_HIGH_TIME,         KEY_TOTAL_WIN,         KEY_CURRENT_TIME,
-        KEY_CURRENT_MOVE, KEY_CURRENT_SCORE,  KEY_NUM_OF_CARD_IS_UP, KEY_IS_USER_RATED,
-        KEY_TOTAL_GAME_PLAYED, KEY_CURRENT_WIN_STREAK, KEY_LONGEST_WIN_STREAK};
+    static const std::vector<std::string> keys = {KEY_BG_COLOR,           KEY_IS_GAME_RESUME,    KEY_IS_SOUND_ON,
+                                                  KEY_IS_SHOW_TIME_MOVE,  KEY_IS_LEFT_HANDED,    KEY_GAME_MODE,
+                                                  KEY_TOTAL_SCORE,        KEY_HIGH_TIME,         KEY_TOTAL_WIN,
+                                                  KEY_CURRENT_TIME,       KEY_CURRENT_MOVE,      KEY_CURRENT_SCORE,
+                                                  KEY_NUM_OF_CARD_IS_UP,  KEY_IS_USER_RATED,     KEY_TOTAL_GAME_PLAYED,
+                                                  KEY_CURRENT_WIN_STREAK, KEY_LONGEST_WIN_STREAK};
     return keys;
 }
 

@@ -24,10 +24,10 @@ void KlondikeBoardLayer::checkAutoComplete() {
         autoCompleteButton = button;
         button->setPosition(visibleOrigin.x + 0.5f * visibleSize.width, visibleOrigin.y + 0.2f * visibleSize.height);
         addChild(button, 200);
-        button->addTouchEventListener([this](Ref* sender, Widget::TouchEventType type) {
-            touchEventAutoCompleteButton(sender, type);
-        });
-        button->runAction(RepeatForever::create(Sequence::create({ScaleTo::create(1, 1.3f), ScaleTo::create(1, 1.0f)})));
+        button->addTouchEventListener(
+            [this](Ref* sender, Widget::TouchEventType type) { touchEventAutoCompleteButton(sender, type); });
+        button->runAction(
+            RepeatForever::create(Sequence::create({ScaleTo::create(1, 1.3f), ScaleTo::create(1, 1.0f)})));
     }
     checkGameComplete();
 }
@@ -42,10 +42,12 @@ void KlondikeBoardLayer::touchEventAutoCompleteButton(Ref*, Widget::TouchEventTy
     float t = 0.4f;
     if (n >= 1) {
         for (int i = 0; i < n; ++i)
-            runOnBoard(kAutoStep * static_cast<float>(i), [this] { autoCompleteGame(); }, TAG_AUTO_COMPLETE_ACTION);
+            runOnBoard(
+                kAutoStep * static_cast<float>(i), [this] { autoCompleteGame(); }, TAG_AUTO_COMPLETE_ACTION);
         t = kAutoStep * static_cast<float>(n) + 0.2f + 0.2f;
     }
-    runOnBoard(t, [this] { checkGameComplete(); }, TAG_AUTO_COMPLETE_ACTION);
+    runOnBoard(
+        t, [this] { checkGameComplete(); }, TAG_AUTO_COMPLETE_ACTION);
     removeAutoCompleteButton();
 }
 
@@ -94,7 +96,8 @@ void KlondikeBoardLayer::runAnimationWhenWinGame() {
 
     auto launch = [&](const CardDataKlondike& c, float delay) {
         if (CardSpriteKlondike* card = sprite(c.cardId))
-            card->runAction(Sequence::create({DelayTime::create(delay), jump->clone(), Repeat::create(hop->clone(), 4)}));
+            card->runAction(
+                Sequence::create({DelayTime::create(delay), jump->clone(), Repeat::create(hop->clone(), 4)}));
     };
     if (pattern == 1) {
         const size_t lead = pile(order[0]).size();

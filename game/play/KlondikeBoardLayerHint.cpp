@@ -37,10 +37,11 @@ void KlondikeBoardLayer::HintNew() {
     }
     for (size_t i = 0; i < hints.size(); ++i) {
         HintKlondike h = hints[i];
-        runOnBoard(static_cast<float>(i), [this, h] { HintActionNew(h); }, TAG_HINT_ACTION);
+        runOnBoard(
+            static_cast<float>(i), [this, h] { HintActionNew(h); }, TAG_HINT_ACTION);
         if (i + 1 == hints.size())
-            runOnBoard(static_cast<float>(i) + kGhostGlide + kGhostRest, [this] { hintEnabled = true; },
-                       TAG_HINT_ACTION);
+            runOnBoard(
+                static_cast<float>(i) + kGhostGlide + kGhostRest, [this] { hintEnabled = true; }, TAG_HINT_ACTION);
     }
     hintEnabled = false;
 }
@@ -63,7 +64,8 @@ void KlondikeBoardLayer::HintActionNew(HintKlondike hint) {
             if (!card) continue;
             Vec2 at = card->getCardPosition();
             card->setPosition(at);
-            card->runCardActionVibrateForHint({at.x - 0.3f * cardSize.width, at.y}, {at.x + 0.3f * cardSize.width, at.y}, 2);
+            card->runCardActionVibrateForHint({at.x - 0.3f * cardSize.width, at.y},
+                                              {at.x + 0.3f * cardSize.width, at.y}, 2);
         }
         // A stock hint ends the run at once.
         if (hintRunning()) cancelHint();

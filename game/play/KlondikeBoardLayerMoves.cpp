@@ -11,7 +11,9 @@ using namespace engine;
 
 namespace {
 constexpr float kFlight = 0.2f;
-HelperKlondike* helper() { return HelperKlondike::getInstance(); }
+HelperKlondike* helper() {
+    return HelperKlondike::getInstance();
+}
 }  // namespace
 
 // The dragged cards are the last entries of the target pile after the move.

@@ -37,7 +37,9 @@ bool KlondikeBoardLayer::columnDropTest(int p, Vec2 cardAt) const {
            cardAt.y < c.y + cardSize.height / 2;
 }
 
-bool KlondikeBoardLayer::foundationDropTest(int p, Vec2 cardAt) const { return insidePile(p, cardAt, false); }
+bool KlondikeBoardLayer::foundationDropTest(int p, Vec2 cardAt) const {
+    return insidePile(p, cardAt, false);
+}
 
 bool KlondikeBoardLayer::onTouchBegan(Touch* touch, Event*) {
     if (!touchMayBegin()) return false;
@@ -306,14 +308,20 @@ bool KlondikeBoardLayer::checkCardIsCanAutoMove(Vec2 point, int fromPile) {
 
     const int firstId = listDragCardId.front();
     if (isTableauPile(fromPile)) {
-        if (isTableauPile(target)) DoMoveCardFromTableauToTableau(fromPile, target, firstId);
-        else if (isFoundationPile(target)) DoMoveCardFromTableToFoundation(fromPile, target, selectedCardId);
+        if (isTableauPile(target))
+            DoMoveCardFromTableauToTableau(fromPile, target, firstId);
+        else if (isFoundationPile(target))
+            DoMoveCardFromTableToFoundation(fromPile, target, selectedCardId);
     } else if (fromPile == PILE_WASTE) {
-        if (isTableauPile(target)) DoMoveCardFromWasteToTable(target, selectedCardId);
-        else if (isFoundationPile(target)) DoMoveCardFromWasteToFoundation(target, selectedCardId);
+        if (isTableauPile(target))
+            DoMoveCardFromWasteToTable(target, selectedCardId);
+        else if (isFoundationPile(target))
+            DoMoveCardFromWasteToFoundation(target, selectedCardId);
     } else if (isFoundationPile(fromPile)) {
-        if (isTableauPile(target)) DoMoveCardFromFoundationToTable(fromPile, target, firstId);
-        else if (isFoundationPile(target)) DoMoveCardFromFoundationToFoundation(fromPile, target, selectedCardId);
+        if (isTableauPile(target))
+            DoMoveCardFromFoundationToTable(fromPile, target, firstId);
+        else if (isFoundationPile(target))
+            DoMoveCardFromFoundationToFoundation(fromPile, target, selectedCardId);
     }
     return true;
 }

@@ -54,8 +54,12 @@ constexpr int32_t PILE_FOUNDATION_LAST = 10;
 constexpr int32_t PILE_WASTE = 11;
 constexpr int32_t PILE_STOCK = 12;
 
-constexpr bool isTableauPile(int32_t pile) { return pile >= PILE_TABLEAU_FIRST && pile <= PILE_TABLEAU_LAST; }
-constexpr bool isFoundationPile(int32_t pile) { return pile >= PILE_FOUNDATION_FIRST && pile <= PILE_FOUNDATION_LAST; }
+constexpr bool isTableauPile(int32_t pile) {
+    return pile >= PILE_TABLEAU_FIRST && pile <= PILE_TABLEAU_LAST;
+}
+constexpr bool isFoundationPile(int32_t pile) {
+    return pile >= PILE_FOUNDATION_FIRST && pile <= PILE_FOUNDATION_LAST;
+}
 
 enum MoveKind : int32_t {
     MOVE_TABLEAU_TO_TABLEAU = 0,

@@ -29,7 +29,9 @@ Label* makeLabel(const std::string& text, Vec2 anchor) {
 
 }  // namespace
 
-HubLayerKlondike* HubLayerKlondike::create() { return createAndInit<HubLayerKlondike>(); }
+HubLayerKlondike* HubLayerKlondike::create() {
+    return createAndInit<HubLayerKlondike>();
+}
 
 bool HubLayerKlondike::init() {
     if (!Layer::init()) return false;
@@ -83,9 +85,13 @@ void HubLayerKlondike::setLabelScore() {
     labelScore->setString(formatted("Score: %d", settings->currentScore));
 }
 
-void HubLayerKlondike::setLabelMoves() { labelMoves->setString(formatted("Moves: %d", settingsKlondike()->currentMove)); }
+void HubLayerKlondike::setLabelMoves() {
+    labelMoves->setString(formatted("Moves: %d", settingsKlondike()->currentMove));
+}
 
-void HubLayerKlondike::setLabelTime() { labelTime->setString(formatTime(settingsKlondike()->currentTime)); }
+void HubLayerKlondike::setLabelTime() {
+    labelTime->setString(formatTime(settingsKlondike()->currentTime));
+}
 
 void HubLayerKlondike::showLabelTimeMove() {
     labelMoves->setVisible(true);

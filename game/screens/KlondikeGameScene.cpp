@@ -20,7 +20,9 @@ Scene* KlondikeGameScene::createScene() {
     return scene;
 }
 
-KlondikeGameScene* KlondikeGameScene::create() { return createAndInit<KlondikeGameScene>(); }
+KlondikeGameScene* KlondikeGameScene::create() {
+    return createAndInit<KlondikeGameScene>();
+}
 
 KlondikeGameScene* KlondikeGameScene::running() {
     // A fade's scenes are not its children, so the table is found only once it runs.
@@ -85,10 +87,18 @@ void KlondikeGameScene::onBackKey() {
     MyExt::Dialog::openMessageDialog(box, new CloseGameCallback());
 }
 
-void KlondikeGameScene::DoUnDoGame() { boardLayer->DoUndo(); }
-void KlondikeGameScene::DoHintGame() { boardLayer->HintNew(); }
-void KlondikeGameScene::DoDealNewGame() { boardLayer->DoDealNewGame(); }
-void KlondikeGameScene::DoReplayGame() { boardLayer->DoReplayGame(); }
+void KlondikeGameScene::DoUnDoGame() {
+    boardLayer->DoUndo();
+}
+void KlondikeGameScene::DoHintGame() {
+    boardLayer->HintNew();
+}
+void KlondikeGameScene::DoDealNewGame() {
+    boardLayer->DoDealNewGame();
+}
+void KlondikeGameScene::DoReplayGame() {
+    boardLayer->DoReplayGame();
+}
 
 void KlondikeGameScene::SetHubLayer() {
     hubLayer->setLabelMoves();
@@ -103,9 +113,15 @@ void KlondikeGameScene::updateShowTimeMove(bool show) {
         hubLayer->hideLabelTimeMove();
 }
 
-void KlondikeGameScene::updateForLeftHanded(bool isLeft) { boardLayer->updateLeftHanded(isLeft); }
-void KlondikeGameScene::updateShowHideMenu() { menuLayer->updateMenu(); }
-void KlondikeGameScene::changeBg() { boardLayer->changeBackgroundColor(); }
+void KlondikeGameScene::updateForLeftHanded(bool isLeft) {
+    boardLayer->updateLeftHanded(isLeft);
+}
+void KlondikeGameScene::updateShowHideMenu() {
+    menuLayer->updateMenu();
+}
+void KlondikeGameScene::changeBg() {
+    boardLayer->changeBackgroundColor();
+}
 
 void KlondikeGameScene::showLayerWinGame() {
     winLayer = WinLayerKlondike::create();

@@ -158,9 +158,9 @@ void CardSpriteKlondike::actionMoveCardForDeal(float delay, Vec2 target, bool fa
 }
 
 void CardSpriteKlondike::flipActionIsUp(float delay) {
-    auto* narrow = Sequence::create({DelayTime::create(delay), ScaleTo::create(0.05, 0.05f, 1.0f),
-                                     CallFunc::create([this] { DoDown(); }),
-                                     CallFunc::create([this] { flipActionIsUp2(); })});
+    auto* narrow =
+        Sequence::create({DelayTime::create(delay), ScaleTo::create(0.05, 0.05f, 1.0f),
+                          CallFunc::create([this] { DoDown(); }), CallFunc::create([this] { flipActionIsUp2(); })});
     runTagged(this, narrow, CARD_ACTION_FLIP_UP);
 }
 
@@ -170,9 +170,9 @@ void CardSpriteKlondike::flipActionIsUp2() {
 }
 
 void CardSpriteKlondike::flipActionIsDown(float delay) {
-    auto* narrow = Sequence::create({DelayTime::create(delay), ScaleTo::create(0.05, 0.05f, 1.0f),
-                                     CallFunc::create([this] { DoUp(); }),
-                                     CallFunc::create([this] { flipActionIsDown2(); })});
+    auto* narrow =
+        Sequence::create({DelayTime::create(delay), ScaleTo::create(0.05, 0.05f, 1.0f),
+                          CallFunc::create([this] { DoUp(); }), CallFunc::create([this] { flipActionIsDown2(); })});
     runTagged(this, narrow, CARD_ACTION_FLIP_DOWN);
 }
 

@@ -21,10 +21,14 @@ std::string frameName(const char* format, const char* word, int theme) {
 
 std::string rankText(int value) {
     switch (value) {
-        case 0: return "A";
-        case 10: return "J";
-        case 11: return "Q";
-        case 12: return "K";
+        case 0:
+            return "A";
+        case 10:
+            return "J";
+        case 11:
+            return "Q";
+        case 12:
+            return "K";
         default: {
             char text[16];
             std::snprintf(text, sizeof text, "%d", value + 1);
@@ -36,10 +40,14 @@ std::string rankText(int value) {
 std::string centreFrame(int suit, int value, int theme) {
     const char* word = kSuitWord[suit];
     switch (value) {
-        case 10: return frameName("Jack_%s_%d.png", word, theme);
-        case 11: return frameName("Queen_%s_%d.png", word, theme);
-        case 12: return frameName("King_%s_%d.png", word, theme);
-        default: return frameName("%s_b_%d.png", word, theme);
+        case 10:
+            return frameName("Jack_%s_%d.png", word, theme);
+        case 11:
+            return frameName("Queen_%s_%d.png", word, theme);
+        case 12:
+            return frameName("King_%s_%d.png", word, theme);
+        default:
+            return frameName("%s_b_%d.png", word, theme);
     }
 }
 

@@ -128,8 +128,12 @@ void KlondikeBoardLayer::doLoadGraphics() {
     }
 }
 
-void KlondikeBoardLayer::DoDealNewGame() { startDeal(false); }
-void KlondikeBoardLayer::DoReplayGame() { startDeal(true); }
+void KlondikeBoardLayer::DoDealNewGame() {
+    startDeal(false);
+}
+void KlondikeBoardLayer::DoReplayGame() {
+    startDeal(true);
+}
 
 void KlondikeBoardLayer::startDeal(bool replay) {
     settingsKlondike()->setDataForLeftGame();
@@ -151,7 +155,9 @@ void KlondikeBoardLayer::removeAutoCompleteButton() {
     autoCompleteButton = nullptr;
 }
 
-bool KlondikeBoardLayer::hintRunning() const { return getNumberOfRunningActionsByTag(TAG_HINT_ACTION) > 0; }
+bool KlondikeBoardLayer::hintRunning() const {
+    return getNumberOfRunningActionsByTag(TAG_HINT_ACTION) > 0;
+}
 
 void KlondikeBoardLayer::cancelHint() {
     stopAllActionsByTag(TAG_HINT_ACTION);
@@ -307,8 +313,12 @@ Vec2 KlondikeBoardLayer::getPositionOfCardByIndexInTableau(int p, int index) con
     return {points[static_cast<size_t>(p)].x, base.y - step * cardSize.height};
 }
 
-void KlondikeBoardLayer::enableTouchInput() { touchInputEnabled = true; }
-void KlondikeBoardLayer::enableHint() { hintEnabled = true; }
+void KlondikeBoardLayer::enableTouchInput() {
+    touchInputEnabled = true;
+}
+void KlondikeBoardLayer::enableHint() {
+    hintEnabled = true;
+}
 
 void KlondikeBoardLayer::updateLeftHanded(bool isLeftHanded) {
     UIManagerKlondike* ui = uiManagerKlondike();
@@ -316,7 +326,8 @@ void KlondikeBoardLayer::updateLeftHanded(bool isLeftHanded) {
     int state = settingsKlondike()->gameState;
     if (state == GAME_STATE_WIN || state == GAME_STATE_AUTO_COMPLETE) return;
 
-    for (int tag : {TAG_FOUNDATION_MARKER, TAG_ACE_MARK, TAG_STOCK_MARKER, TAG_RECYCLE_SIGN}) removeChildrenWithTag(tag);
+    for (int tag : {TAG_FOUNDATION_MARKER, TAG_ACE_MARK, TAG_STOCK_MARKER, TAG_RECYCLE_SIGN})
+        removeChildrenWithTag(tag);
     const auto& points = ui->pilePositions;
     for (int f = PILE_FOUNDATION_FIRST; f <= PILE_FOUNDATION_LAST; ++f) {
         addMarker("des-card-baground_0.png", points[f], TAG_FOUNDATION_MARKER);

@@ -14,13 +14,19 @@ NodeEffectFoundationKlondike::NodeEffectFoundationKlondike(int suit, int spriteC
 }
 
 // The sprites belong to the node tree; the list only points at them.
-NodeEffectFoundationKlondike::~NodeEffectFoundationKlondike() { effectSprites.clear(); }
+NodeEffectFoundationKlondike::~NodeEffectFoundationKlondike() {
+    effectSprites.clear();
+}
 
-void NodeEffectFoundationKlondike::onEnter() { Node::onEnter(); }
+void NodeEffectFoundationKlondike::onEnter() {
+    Node::onEnter();
+}
 
 void NodeEffectFoundationKlondike::createSpritesForEffect() {
-    const char* format = suit == 0 ? "spade_m_%d.png" : suit == 1 ? "club_m_%d.png" : suit == 2 ? "diamond_m_%d.png"
-                                                                                               : "heart_m_%d.png";
+    const char* format = suit == 0   ? "spade_m_%d.png"
+                         : suit == 1 ? "club_m_%d.png"
+                         : suit == 2 ? "diamond_m_%d.png"
+                                     : "heart_m_%d.png";
     char name[64];
     std::snprintf(name, sizeof name, format, settingsKlondike()->cardSizeTheme);
     for (int i = 0; i < spriteCount; ++i) {

@@ -11,8 +11,12 @@
 
 namespace assettest {
 
-std::string filesDir() { return QD_FILES_DIR; }
-std::string pathOf(const std::string& name) { return filesDir() + "/" + name; }
+std::string filesDir() {
+    return QD_FILES_DIR;
+}
+std::string pathOf(const std::string& name) {
+    return filesDir() + "/" + name;
+}
 
 std::optional<std::string> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -128,7 +132,8 @@ std::optional<std::vector<std::int16_t>> decodeMp3(const std::string& bytes, int
                 channels = info.stereo;
             }
             out.insert(out.end(), left.begin(), left.begin() + got);
-            got = hip_decode1_headers(hip, reinterpret_cast<unsigned char*>(data.data()), 0, left.data(), right.data(), &info);
+            got = hip_decode1_headers(hip, reinterpret_cast<unsigned char*>(data.data()), 0, left.data(), right.data(),
+                                      &info);
         }
         if (got < 0) {
             hip_decode_exit(hip);

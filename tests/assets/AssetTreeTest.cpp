@@ -1,12 +1,12 @@
-#include "tests/assets/AssetTestSupport.h"
-#include "tools/assetgen/AssetManifest.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
+
+#include "tests/assets/AssetTestSupport.h"
+#include "tools/assetgen/AssetManifest.h"
 
 using namespace assettest;
 using assets::AssetKind;
@@ -66,13 +66,17 @@ Sheet readSheet(const std::string& plistName) {
     return sheet;
 }
 
-std::string sizeText(int w, int h) { return "{" + std::to_string(w) + "," + std::to_string(h) + "}"; }
+std::string sizeText(int w, int h) {
+    return "{" + std::to_string(w) + "," + std::to_string(h) + "}";
+}
 
 bool overlaps(const Rect& a, const Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-Rect grown(const Rect& r, int by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
+Rect grown(const Rect& r, int by) {
+    return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
+}
 
 }  // namespace
 
@@ -102,14 +106,16 @@ TEST(AssetTree, EverySheetHoldsExactlyItsManifestFramesInsideItsTexture) {
             EXPECT_EQ(f.offset, "{0,0}") << e.name;
             EXPECT_FALSE(f.rotated) << e.name;
         }
-        for (const auto& [name, f] : sheet.frames) EXPECT_TRUE(expected.count(name)) << name << " is not in the manifest";
+        for (const auto& [name, f] : sheet.frames)
+            EXPECT_TRUE(expected.count(name)) << name << " is not in the manifest";
 
         // Each frame and its transparent border lie inside the texture, apart from the others.
         std::vector<std::pair<std::string, Rect>> cells;
         for (const auto& [name, f] : sheet.frames) {
             const Rect cell = grown(f.rect, 2);
             EXPECT_TRUE(cell.x >= 0 && cell.y >= 0 && cell.x + cell.w <= tw && cell.y + cell.h <= th) << name;
-            for (const auto& [other, otherCell] : cells) EXPECT_FALSE(overlaps(cell, otherCell)) << name << " / " << other;
+            for (const auto& [other, otherCell] : cells)
+                EXPECT_FALSE(overlaps(cell, otherCell)) << name << " / " << other;
             cells.emplace_back(name, cell);
         }
     }
@@ -126,7 +132,8 @@ TEST(AssetTree, FramesHaveATransparentBorderSoScaledDrawingDoesNotBleed) {
             int opaque = 0;
             for (int y = ring.y; y < ring.y + ring.h; ++y)
                 for (int x = ring.x; x < ring.x + ring.w; ++x) {
-                    const bool inside = x >= f.rect.x && x < f.rect.x + f.rect.w && y >= f.rect.y && y < f.rect.y + f.rect.h;
+                    const bool inside =
+                        x >= f.rect.x && x < f.rect.x + f.rect.w && y >= f.rect.y && y < f.rect.y + f.rect.h;
                     if (!inside && x >= 0 && y >= 0 && x < tw && y < th && alphaAt(sheet.texture.get(), x, y) != 0)
                         ++opaque;
                 }
@@ -166,7 +173,8 @@ TEST(AssetTree, FontIsLiberationSansRegularWithItsLicenceBesideIt) {
     ASSERT_TRUE(licence);
     EXPECT_NE(licence->find("SIL OPEN FONT LICENSE Version 1.1"), std::string::npos);
     EXPECT_NE(licence->find("Copyright"), std::string::npos);
-    EXPECT_EQ(licence->find("GNU General Public License"), std::string::npos) << "only the font's own stanza belongs here";
+    EXPECT_EQ(licence->find("GNU General Public License"), std::string::npos)
+        << "only the font's own stanza belongs here";
 }
 
 TEST(AssetTree, SevenCardsAndEightTwentyUnitGapsFillTheTableWidth) {
@@ -191,7 +199,8 @@ TEST(AssetTree, CardFacePartsShareTheCardWithoutOverlapping) {
         const auto* symbol = assets::findAsset(suit + "_m_0.png");
         ASSERT_TRUE(symbol);
         std::vector<const assets::AssetEntry*> pictures = {assets::findAsset(suit + "_b_0.png")};
-        for (const auto& face : assets::faceWords()) pictures.push_back(assets::findAsset(face + "_" + suit + "_0.png"));
+        for (const auto& face : assets::faceWords())
+            pictures.push_back(assets::findAsset(face + "_" + suit + "_0.png"));
         for (const auto& rank : assets::rankTexts()) {
             for (const char* colour : {"_b_0.png", "_r_0.png"}) {
                 const auto* label = assets::findAsset(rank + colour);
@@ -234,9 +243,10 @@ TEST(AssetTree, PillButtonsDrawNothingOutsideTheirShapeAboveTheirMiddle) {
         clearOutside(sheet.texture.get(), sheet.frames.at(name).rect, name);
     Image moreGames = loadPng(pathOf("public/more_games.png"));
     ASSERT_TRUE(moreGames);
-    clearOutside(moreGames.get(),
-                 {0, 0, cairo_image_surface_get_width(moreGames.get()), cairo_image_surface_get_height(moreGames.get())},
-                 "public/more_games.png");
+    clearOutside(
+        moreGames.get(),
+        {0, 0, cairo_image_surface_get_width(moreGames.get()), cairo_image_surface_get_height(moreGames.get())},
+        "public/more_games.png");
 }
 
 TEST(AssetTree, OnlyTheCardBackgroundsAreCardShapedTheFacePartsAreTransparentBacked) {

@@ -1,12 +1,12 @@
-#include "tests/assets/AssetTestSupport.h"
-#include "tools/assetgen/AssetManifest.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+
+#include "tests/assets/AssetTestSupport.h"
+#include "tools/assetgen/AssetManifest.h"
 
 namespace fs = std::filesystem;
 using namespace assettest;
@@ -51,8 +51,10 @@ TEST_F(GeneratorRuns, TwoRunsWriteTheSameBytes) {
     // Nothing but the manifest's files and the sheets' textures; no stray temporaries.
     size_t expected = 0;
     for (const auto& e : assets::manifest()) {
-        if (e.kind == assets::AssetKind::Sheet) expected += 2;
-        else if (e.kind != assets::AssetKind::Frame) expected += 1;
+        if (e.kind == assets::AssetKind::Sheet)
+            expected += 2;
+        else if (e.kind != assets::AssetKind::Frame)
+            expected += 1;
     }
     EXPECT_EQ(a.size(), expected);
     // No time stamps: PNGs carry no time chunk.

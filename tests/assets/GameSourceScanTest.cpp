@@ -2,8 +2,6 @@
 // The game is written alongside the generator, so the scan passes on an empty or
 // partial game tree and checks whatever is there.
 
-#include "tools/assetgen/AssetManifest.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,11 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "tools/assetgen/AssetManifest.h"
+
 namespace {
 
 // Files the game writes in its writable directory; they end in .plist but are no resources.
-const std::set<std::string> kWritableFiles = {"undo_klondike.plist", "current_klondike.plist",
-                                              "replay_klondike.plist"};
+const std::set<std::string> kWritableFiles = {"undo_klondike.plist", "current_klondike.plist", "replay_klondike.plist"};
 
 bool isResourceName(const std::string& s) {
     for (const char* ext : {".png", ".plist", ".wav", ".mp3", ".ttf"}) {
@@ -114,8 +113,11 @@ TEST(GameSourceScan, FindsResourceNamesInLiteralsAndSkipsComments) {
     const std::string src = R"cpp(
         // "commented.png" is not code
         /* "blocked.wav" neither */
-        auto a = "card_bg_%d.png"; char q = '"'; auto b = "sounds/score.mp3";
-        auto c = "Score %d"; auto d = "esc\"aped.png";
+        auto a = "card_bg_%d.png";
+        char q = '"';
+        auto b = "sounds/score.mp3";
+        auto c = "Score %d";
+        auto d = "esc\"aped.png";
     )cpp";
     std::vector<std::string> names;
     for (const auto& lit : stringLiterals(src))
@@ -129,13 +131,24 @@ TEST(GameSourceScan, ExpandsFormatsWithThemeNumbersRankTextsAndSuitWords) {
         bool known;
     };
     const Case cases[] = {
-        {"card_bg_%d.png", true},        {"card_back_%d.png", true},    {"background_%d.png", true},
-        {"%s_b_%d.png", true},           {"%s_r_%d.png", true},         {"Jack_%s_%d.png", true},
-        {"%s_%s_%d.png", true},          {"heart_m_%d.png", true},      {"public/btn_back.png", true},
-        {"sounds/victory.mp3", true},    {"item_menu2.plist", true},    {"fonts/arial.ttf", true},
+        {"card_bg_%d.png", true},
+        {"card_back_%d.png", true},
+        {"background_%d.png", true},
+        {"%s_b_%d.png", true},
+        {"%s_r_%d.png", true},
+        {"Jack_%s_%d.png", true},
+        {"%s_%s_%d.png", true},
+        {"heart_m_%d.png", true},
+        {"public/btn_back.png", true},
+        {"sounds/victory.mp3", true},
+        {"item_menu2.plist", true},
+        {"fonts/arial.ttf", true},
         {"current_klondike.plist", true},
-        {"card_front_%d.png", false},    {"%s_x_%d.png", false},        {"sounds/victory.wav", false},
-        {"background_4.png", false},     {"card_back_0.png", false},
+        {"card_front_%d.png", false},
+        {"%s_x_%d.png", false},
+        {"sounds/victory.wav", false},
+        {"background_4.png", false},
+        {"card_back_0.png", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isKnown(c.format), c.known) << c.format;
 }
@@ -152,8 +165,8 @@ TEST(GameSourceScan, EveryResourceTheGameNamesIsInTheManifest) {
         ++scanned;
         for (const auto& lit : stringLiterals(readText(entry.path()))) {
             if (!isResourceName(lit)) continue;
-            EXPECT_TRUE(isKnown(lit)) << entry.path().lexically_relative(QD_SOURCE_DIR).string() << " names \""
-                                      << lit << "\", which the asset manifest lacks";
+            EXPECT_TRUE(isKnown(lit)) << entry.path().lexically_relative(QD_SOURCE_DIR).string() << " names \"" << lit
+                                      << "\", which the asset manifest lacks";
         }
     }
     RecordProperty("scanned_files", scanned);

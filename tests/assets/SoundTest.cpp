@@ -1,6 +1,3 @@
-#include "tests/assets/AssetTestSupport.h"
-#include "tools/assetgen/AssetManifest.h"
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -8,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+#include "tests/assets/AssetTestSupport.h"
+#include "tools/assetgen/AssetManifest.h"
 
 using namespace assettest;
 

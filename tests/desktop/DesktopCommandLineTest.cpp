@@ -40,7 +40,8 @@ TEST(DesktopCommandLine, WithoutADisplayItNamesScreenshotAndFails) {
         const char* name;
         const char* videoDriver;  // nullptr: SDL picks
     };
-    for (const Case& c : {Case{"no display and no driver chosen", nullptr}, Case{"x11 asked for, no X server", "x11"}}) {
+    for (const Case& c :
+         {Case{"no display and no driver chosen", nullptr}, Case{"x11 asked for, no X server", "x11"}}) {
         SCOPED_TRACE(c.name);
         TempDir work("qd-desk-cli");
         // Without a runtime directory no Wayland compositor can answer either;

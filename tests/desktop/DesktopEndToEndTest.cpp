@@ -203,8 +203,8 @@ TEST_F(DesktopEndToEnd, DrawMoveQuitAndResumeTheSameGame) {
     }
     ASSERT_FALSE(saved->piles[PILE_WASTE].empty())
         << "step 'draw from the stock': eight taps on the stock at window point ("
-        << table.toWindow(table.piles[PILE_STOCK]).x << ", " << table.toWindow(table.piles[PILE_STOCK]).y
-        << ") of a " << geometry->width << "x" << geometry->height << " window drew nothing\n"
+        << table.toWindow(table.piles[PILE_STOCK]).x << ", " << table.toWindow(table.piles[PILE_STOCK]).y << ") of a "
+        << geometry->width << "x" << geometry->height << " window drew nothing\n"
         << saved->describePiles();
     ASSERT_TRUE(game->running()) << "step 'Cancel keeps the game going': " << game->describe();
 

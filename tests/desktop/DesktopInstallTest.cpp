@@ -19,11 +19,9 @@ class DesktopInstall : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(work.path().empty());
-        const CommandResult r =
-            runCommand({QD_CMAKE_COMMAND, "--install", QD_BUILD_DIR, "--prefix", prefix()}, Environment::inherited(),
-                       work.path(), 120);
-        ASSERT_TRUE(r.ok()) << "cmake --install " << QD_BUILD_DIR << " --prefix " << prefix() << ": "
-                            << r.describe();
+        const CommandResult r = runCommand({QD_CMAKE_COMMAND, "--install", QD_BUILD_DIR, "--prefix", prefix()},
+                                           Environment::inherited(), work.path(), 120);
+        ASSERT_TRUE(r.ok()) << "cmake --install " << QD_BUILD_DIR << " --prefix " << prefix() << ": " << r.describe();
     }
 
     std::string prefix() const { return work / "prefix"; }
@@ -42,9 +40,9 @@ protected:
 
 TEST_F(DesktopInstall, PutsProgramResourcesLauncherAndIconsInPlace) {
     EXPECT_TRUE(isExecutable(prefix() + "/bin/quillmoor-desk"));
-    for (const char* file : {"files/item_card.plist", "files/item_card.png", "files/item_menu1.plist",
-                             "files/item_menu2.plist", "files/background_3.png", "files/fonts/arial.ttf",
-                             "files/sounds/score.mp3"})
+    for (const char* file :
+         {"files/item_card.plist", "files/item_card.png", "files/item_menu1.plist", "files/item_menu2.plist",
+          "files/background_3.png", "files/fonts/arial.ttf", "files/sounds/score.mp3"})
         EXPECT_TRUE(fs::is_regular_file(share() + "/" + file)) << file;
     bool licence = false;
     std::error_code ec;

@@ -185,9 +185,7 @@ TEST_F(DesktopSaving, AFailedSaveIsSaidAndTheEndReportsIt) {
     auto game = launchAndDraw("unsaved", window, before);
     sleepSeconds(2.0);
     fs::rename(saveDir(), saveDir() + ".away");
-    {
-        std::ofstream(saveDir()) << "a file where the directory was";
-    }
+    { std::ofstream(saveDir()) << "a file where the directory was"; }
     ASSERT_TRUE(tapStock(window));
     const std::string said = "The game could not be saved: Not a directory.";
     const auto deadline = Clock::now() + std::chrono::seconds(6);

@@ -101,13 +101,14 @@ std::string SavedGame::read(const std::string& saveDir) {
     if (!undo.loadFromFile(saveDir + "/undo_klondike.plist")) return "undo_klondike.plist is missing or unreadable";
     if (!current.loadFromFile(saveDir + "/current_klondike.plist"))
         return "current_klondike.plist is missing or unreadable";
-    if (!replay.loadFromFile(saveDir + "/replay_klondike.plist")) return "replay_klondike.plist is missing or unreadable";
+    if (!replay.loadFromFile(saveDir + "/replay_klondike.plist"))
+        return "replay_klondike.plist is missing or unreadable";
     char key[64];
     for (int p = 0; p < NUM_PILES; ++p) {
         std::snprintf(key, sizeof key, "key_sizecardforresume%d", p);
         const int count = current.intValue(key);
-        if (count < 0 || count > NUM_CARDS) return "current_klondike.plist: pile " + std::to_string(p) + " holds " +
-                                                    std::to_string(count) + " cards";
+        if (count < 0 || count > NUM_CARDS)
+            return "current_klondike.plist: pile " + std::to_string(p) + " holds " + std::to_string(count) + " cards";
         for (int j = 0; j < count; ++j) {
             CardDataKlondike card;
             std::snprintf(key, sizeof key, "key_resume_cardid%d_%d", p, j);
@@ -166,16 +167,15 @@ std::optional<PlannedMove> findMove(const std::vector<CardList>& piles, const Ta
     auto dropPoint = [&](int to) {
         if (isFoundationPile(to)) return table.piles[static_cast<size_t>(to)];
         const CardList& target = piles[static_cast<size_t>(to)];
-        return target.empty() ? table.piles[static_cast<size_t>(to)]
-                              : table.tableauCard(piles, to, target.size() - 1);
+        return target.empty() ? table.piles[static_cast<size_t>(to)] : table.tableauCard(piles, to, target.size() - 1);
     };
     for (int column = PILE_TABLEAU_FIRST; column <= PILE_TABLEAU_LAST; ++column) {
         const CardList& cards = piles[static_cast<size_t>(column)];
         if (cards.empty() || !cards.back().isUp) continue;
         const int to = model.checkIsCanAutoMoveKlondike(column, {cards.back().cardId, true});
         if (to < 0) continue;
-        found.push_back({column, to, cards.back().cardId, table.tableauCard(piles, column, cards.size() - 1),
-                         dropPoint(to)});
+        found.push_back(
+            {column, to, cards.back().cardId, table.tableauCard(piles, column, cards.size() - 1), dropPoint(to)});
     }
     const CardList& waste = piles[PILE_WASTE];
     if (!waste.empty() && waste.front().isUp) {

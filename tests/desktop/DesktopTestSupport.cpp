@@ -1,15 +1,14 @@
 #include "tests/desktop/DesktopTestSupport.h"
 
+#include <SDL_image.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <SDL_image.h>
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
@@ -143,8 +142,10 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environme
         dup2(out, 1);
         dup2(err, 2);
         if (options.passFdAs3 >= 0) {
-            if (options.passFdAs3 == 3) fcntl(3, F_SETFD, 0);
-            else dup2(options.passFdAs3, 3);
+            if (options.passFdAs3 == 3)
+                fcntl(3, F_SETFD, 0);
+            else
+                dup2(options.passFdAs3, 3);
         }
         if (workDir && chdir(workDir) != 0) _exit(126);
         execve(args[0], args.data(), envp.data());
@@ -160,7 +161,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environme
     m_pid = pid;
 }
 
-ChildProcess::~ChildProcess() { stop(); }
+ChildProcess::~ChildProcess() {
+    stop();
+}
 
 void ChildProcess::reap(int status) {
     m_reaped = true;
@@ -197,16 +200,24 @@ void ChildProcess::stop(double graceSeconds) {
     if (waitpid(m_pid, &status, 0) == m_pid) reap(status);
 }
 
-std::string ChildProcess::stdoutText() const { return readFile(m_outPath); }
-std::string ChildProcess::stderrText() const { return readFile(m_errPath); }
+std::string ChildProcess::stdoutText() const {
+    return readFile(m_outPath);
+}
+std::string ChildProcess::stderrText() const {
+    return readFile(m_errPath);
+}
 
 std::string ChildProcess::describe() const {
     std::ostringstream s;
     s << m_name << ": ";
-    if (!m_startError.empty()) s << "did not start (" << m_startError << ")";
-    else if (!m_reaped) s << "still running";
-    else if (m_signal) s << "ended by signal " << m_signal;
-    else s << "exit " << m_exitCode;
+    if (!m_startError.empty())
+        s << "did not start (" << m_startError << ")";
+    else if (!m_reaped)
+        s << "still running";
+    else if (m_signal)
+        s << "ended by signal " << m_signal;
+    else
+        s << "exit " << m_exitCode;
     const std::string err = stderrText();
     if (!err.empty()) s << "\n--- last lines of its stderr (" << m_errPath << ") ---\n" << tail(err, 25);
     return s.str();
@@ -246,7 +257,8 @@ std::unique_ptr<ChildProcess> startOnDisplay(const std::vector<std::string>& arg
                                              const std::string& logDir, const std::string& name) {
     std::unique_ptr<ChildProcess> child;
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        child = std::make_unique<ChildProcess>(argv, env, logDir, name + (attempt > 1 ? "-retry" + std::to_string(attempt) : ""));
+        child = std::make_unique<ChildProcess>(argv, env, logDir,
+                                               name + (attempt > 1 ? "-retry" + std::to_string(attempt) : ""));
         const auto settled = deadlineAfter(2);
         while (child->running() && Clock::now() < settled) sleepSeconds(0.05);
         if (child->running() || child->stderrText().find("cannot open a display") == std::string::npos) break;
@@ -338,10 +350,14 @@ std::optional<WindowGeometry> Xdo::geometry(unsigned long window) const {
         if (eq == std::string::npos) continue;
         const std::string key = line.substr(0, eq);
         const int value = std::atoi(line.c_str() + eq + 1);
-        if (key == "X") g.x = value, ++found;
-        else if (key == "Y") g.y = value, ++found;
-        else if (key == "WIDTH") g.width = value, ++found;
-        else if (key == "HEIGHT") g.height = value, ++found;
+        if (key == "X")
+            g.x = value, ++found;
+        else if (key == "Y")
+            g.y = value, ++found;
+        else if (key == "WIDTH")
+            g.width = value, ++found;
+        else if (key == "HEIGHT")
+            g.height = value, ++found;
     }
     if (found != 4 || g.width <= 0 || g.height <= 0) return std::nullopt;
     return g;
@@ -361,8 +377,8 @@ bool Xdo::click(unsigned long window, int x, int y) const {
 
 bool Xdo::drag(unsigned long window, int fromX, int fromY, int toX, int toY, int steps) const {
     const std::string w = std::to_string(window);
-    std::vector<std::string> args{"mousemove", "--window", w, std::to_string(fromX), std::to_string(fromY),
-                                  "sleep",     "0.05",     "mousedown", "1"};
+    std::vector<std::string> args{"mousemove", "--window",  w,  std::to_string(fromX), std::to_string(fromY), "sleep",
+                                  "0.05",      "mousedown", "1"};
     for (int i = 1; i <= steps; ++i) {
         const int x = fromX + (toX - fromX) * i / steps;
         const int y = fromY + (toY - fromY) * i / steps;
@@ -410,8 +426,8 @@ size_t Picture::distinctColours() const {
 bool writeSolidPng(const std::string& path, int width, int height, int r, int g, int b) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, static_cast<Uint8>(r), static_cast<Uint8>(g),
-                                         static_cast<Uint8>(b), 255));
+    SDL_FillRect(s, nullptr,
+                 SDL_MapRGBA(s->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 255));
     const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
     SDL_FreeSurface(s);
     return ok;
@@ -441,6 +457,8 @@ std::optional<std::pair<int, int>> pngSize(const std::string& path) {
     return std::make_pair(static_cast<int>(be32(16)), static_cast<int>(be32(20)));
 }
 
-void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+void sleepSeconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
 }  // namespace desktop_test

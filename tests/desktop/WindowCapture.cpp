@@ -9,7 +9,9 @@ namespace {
 
 // A window that went away between two calls must not end the test process,
 // which is what Xlib's default error handler does.
-int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+int ignoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
 
 unsigned shiftOf(unsigned long mask) {
     unsigned shift = 0;
@@ -37,8 +39,8 @@ std::vector<uint8_t> WindowCapture::brightness(unsigned long window, int step) {
     if (!d || step <= 0) return out;
     XWindowAttributes attrs{};
     if (!XGetWindowAttributes(d, window, &attrs) || attrs.map_state != IsViewable) return out;
-    XImage* image = XGetImage(d, window, 0, 0, static_cast<unsigned>(attrs.width),
-                              static_cast<unsigned>(attrs.height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(d, window, 0, 0, static_cast<unsigned>(attrs.width), static_cast<unsigned>(attrs.height),
+                              AllPlanes, ZPixmap);
     XSync(d, False);
     if (!image) return out;
     const unsigned rs = shiftOf(image->red_mask), gs = shiftOf(image->green_mask), bs = shiftOf(image->blue_mask);

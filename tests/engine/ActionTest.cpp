@@ -36,12 +36,8 @@ TEST_F(ActionFixture, SequenceTimesAddUpExactly) {
     };
     // The call-back fires in the frame in which the summed delays have elapsed.
     const Case cases[] = {
-        {{0.2}, 0.05f, 4},
-        {{0.2, 0.2}, 0.05f, 8},
-        {{0.1, 0.1, 0.1, 0.1}, 0.05f, 8},
-        {{0.2, 0.2}, 1.0f / 60, 24},
-        {{0.0}, 0.05f, 1},
-        {{0.725}, 0.025f, 29},
+        {{0.2}, 0.05f, 4},           {{0.2, 0.2}, 0.05f, 8}, {{0.1, 0.1, 0.1, 0.1}, 0.05f, 8},
+        {{0.2, 0.2}, 1.0f / 60, 24}, {{0.0}, 0.05f, 1},      {{0.725}, 0.025f, 29},
         {{0.21}, 0.1f, 3},
     };
     for (const auto& c : cases) {

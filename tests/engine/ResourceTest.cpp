@@ -32,9 +32,10 @@ std::string frameEntry(const std::string& name, const std::string& rect) {
 }
 
 std::string sheet(const std::string& frames, const std::string& texture = "sheet.png") {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" +
-           frames + "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
-                    "<key>textureFileName</key><string>" + texture + "</string></dict></dict></plist>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" + frames +
+           "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+           "<key>textureFileName</key><string>" +
+           texture + "</string></dict></dict></plist>";
 }
 
 struct ResourceFixture : ::testing::Test {
@@ -48,7 +49,8 @@ struct ResourceFixture : ::testing::Test {
 };
 
 TEST_F(ResourceFixture, SheetFramesResolveToSprites) {
-    std::string data = sheet(frameEntry("card_size.png", "{{2,2},{10,20}}") + frameEntry("b.png", "{{20, 2}, {10, 20}}"));
+    std::string data =
+        sheet(frameEntry("card_size.png", "{{2,2},{10,20}}") + frameEntry("b.png", "{{20, 2}, {10, 20}}"));
     ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithData(data, dir));
     EXPECT_EQ(SpriteFrameCache::getInstance()->count(), 2u);
     Sprite* s = Sprite::createWithSpriteFrameName("card_size.png");

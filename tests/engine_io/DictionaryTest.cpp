@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/BinaryPlist.h"
 #include "engine/core/Dictionary.h"
+#include "tests/support/BinaryPlist.h"
 
 namespace fs = std::filesystem;
 using engine::Dictionary;

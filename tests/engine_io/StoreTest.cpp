@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/BinaryPlist.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Store.h"
+#include "tests/support/BinaryPlist.h"
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
@@ -147,8 +147,9 @@ TEST_F(StoreTest, AFileThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
     if (geteuid() != 0) return;
     // Root's file, read by the player.
     dir = freshDirectory();
-    writeStoreFile("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>KEYTOTALWINSTANDARDKLONDIKE</key>"
-                   "<integer>7</integer></dict></plist>");
+    writeStoreFile(
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>KEYTOTALWINSTANDARDKLONDIKE</key>"
+        "<integer>7</integer></dict></plist>");
     ASSERT_EQ(chmod((dir + "store.plist").c_str(), 0600), 0);
     ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
     const pid_t child = fork();

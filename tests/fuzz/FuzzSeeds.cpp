@@ -29,8 +29,8 @@ struct SaveCase {
 // Deals, long and short games, both draw modes (odd games draw three), and a
 // game just won, whose save leaves the three files without keys.
 constexpr SaveCase kSaves[] = {
-    {"after-the-deal", 2, 0, false},   {"a-few-moves", 3, 12, false},  {"mid-game", 4, 60, false},
-    {"long-game", 7, 400, false},      {"draw-three", 9, 90, false},   {"won", 11, 30, true},
+    {"after-the-deal", 2, 0, false}, {"a-few-moves", 3, 12, false}, {"mid-game", 4, 60, false},
+    {"long-game", 7, 400, false},    {"draw-three", 9, 90, false},  {"won", 11, 30, true},
 };
 
 }  // namespace

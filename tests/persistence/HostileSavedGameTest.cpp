@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
 #include <plist/plist.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <map>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "tests/support/BinaryPlist.h"
 #include "engine/core/Dictionary.h"
 #include "engine/core/Store.h"
 #include "tests/persistence/PersistenceFixture.h"
+#include "tests/support/BinaryPlist.h"
 
 using namespace qdtest;
 
@@ -22,7 +21,9 @@ constexpr const char* UNDO = "undo_klondike.plist";
 constexpr const char* CURRENT = "current_klondike.plist";
 constexpr const char* REPLAY = "replay_klondike.plist";
 
-std::string binaryCopyOf(const std::string& xml) { return test_support::binaryPlistOfXml(xml); }
+std::string binaryCopyOf(const std::string& xml) {
+    return test_support::binaryPlistOfXml(xml);
+}
 
 class HostileSavedGameTest : public PersistenceTest {
 public:
@@ -157,8 +158,7 @@ const std::vector<Case>& cases() {
         {"undo: binary plist", [](T& t, const SavedGame&) { t.rewrite(UNDO, binaryCopyOf); }, WITHOUT_UNDO},
         {"undo: no keys", [](T& t, const SavedGame&) { t.edit(UNDO, [](engine::Dictionary& d) { d.clear(); }); },
          WITHOUT_UNDO},
-        {"undo: negative count", [](T& t, const SavedGame&) { t.set(UNDO, "key_sizeoflistmove", "-3"); },
-         WITHOUT_UNDO},
+        {"undo: negative count", [](T& t, const SavedGame&) { t.set(UNDO, "key_sizeoflistmove", "-3"); }, WITHOUT_UNDO},
         {"undo: a FIFO",
          [](T& t, const SavedGame&) {
              std::filesystem::remove(t.path(UNDO));

@@ -1,7 +1,6 @@
-#include "BoardFixture.h"
-
 #include <functional>
 
+#include "BoardFixture.h"
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
 
@@ -92,12 +91,14 @@ TEST_F(BoardTest, TouchComesBackOnlyWhenTheDealsOwnCardsHaveLanded) {
         {"a deal", [](BoardTest* t) { t->board->DoDealNewGame(); }},
         {"a column move", [](BoardTest* t) { t->drag(t->at("8H"), t->at("9C")); }},
         {"a refused tap", [](BoardTest* t) { t->tap(t->at("5D")); }},
-        {"an undo", [](BoardTest* t) {
+        {"an undo",
+         [](BoardTest* t) {
              t->tap(t->pilePoint(PILE_STOCK));
              t->settle();
              t->scene->DoUnDoGame();
          }},
-        {"a turn of the stock", [](BoardTest* t) {
+        {"a turn of the stock",
+         [](BoardTest* t) {
              t->model()->listPile[PILE_WASTE] = t->model()->listPile[PILE_STOCK];
              t->model()->listPile[PILE_STOCK].clear();
              t->tap(t->pilePoint(PILE_STOCK));

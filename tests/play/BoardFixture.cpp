@@ -10,7 +10,9 @@ using namespace engine;
 
 namespace play_test {
 
-int id(const std::string& token) { return rules_test::cardIdOf(token); }
+int id(const std::string& token) {
+    return rules_test::cardIdOf(token);
+}
 
 void BoardTest::SetUp() {
     const auto o = headless::Harness::Options::withResources(QD_RESOURCE_ROOT);
@@ -79,9 +81,13 @@ void BoardTest::seedForDealOrder(int order) {
     }
 }
 
-Vec2 BoardTest::at(const std::string& token) const { return card(token)->getPosition(); }
+Vec2 BoardTest::at(const std::string& token) const {
+    return card(token)->getPosition();
+}
 
-std::string BoardTest::pileText(int pile) const { return rules_test::textOf(model()->listPile.at(pile)); }
+std::string BoardTest::pileText(int pile) const {
+    return rules_test::textOf(model()->listPile.at(pile));
+}
 
 int BoardTest::children(int tag) const {
     int n = 0;

@@ -1,7 +1,6 @@
-#include "BoardFixture.h"
-
 #include <algorithm>
 
+#include "BoardFixture.h"
 #include "game/table/FaceDownCardSpriteKlondike.h"
 #include "game/table/FaceUpCardSpriteKlondike.h"
 

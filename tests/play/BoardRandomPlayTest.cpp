@@ -1,8 +1,7 @@
-#include "BoardFixture.h"
-
 #include <cstdlib>
 #include <random>
 
+#include "BoardFixture.h"
 #include "engine/core/Random.h"
 #include "game/screens/MenuKlondike.h"
 
@@ -69,8 +68,10 @@ TEST_F(BoardTest, RandomPlayKeepsTheTableTrueToTheModel) {
                     }
                     break;
                 default:
-                    if (pick(8) == 0) board->DoReplayGame();
-                    else tap(anywhere);
+                    if (pick(8) == 0)
+                        board->DoReplayGame();
+                    else
+                        tap(anywhere);
                     break;
             }
             // Sometimes act again before the animation is over.

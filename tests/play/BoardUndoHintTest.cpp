@@ -1,7 +1,7 @@
+#include <functional>
+
 #include "BoardFixture.h"
 #include "tests/rules/RulesFixture.h"
-
-#include <functional>
 
 using namespace engine;
 
@@ -32,17 +32,25 @@ TEST_F(BoardTest, EveryKindOfMoveIsUndoneWithItsScoreAndCount) {
         return [token, pile](BoardTest* t) { t->drag(t->at(token), t->pilePoint(pile)); };
     };
     const Case cases[] = {
-        {"column to column, uncovering", {{1, "9S* 8H 7C"}, {2, "9C"}}, 0,
+        {"column to column, uncovering",
+         {{1, "9S* 8H 7C"}, {2, "9C"}},
+         0,
          [](BoardTest* t) {
              Vec2 grip(0, 0.3f * t->cardSize().height);
              t->drag(t->at("8H") + grip, t->at("9C") + grip);
          },
          5},
         {"column to foundation, uncovering", {{1, "9S* AH"}}, 0, dragTo("AH", 7), 15},
-        {"foundation to column", {{7, "AH 2H 3H"}, {2, "4S"}}, 0,
-         [](BoardTest* t) { t->drag(t->at("3H"), t->at("4S")); }, -10},
-        {"waste to column", {{PILE_WASTE, "QD 5C"}, {4, "KS"}}, 0,
-         [](BoardTest* t) { t->drag(t->at("QD"), t->at("KS")); }, 5},
+        {"foundation to column",
+         {{7, "AH 2H 3H"}, {2, "4S"}},
+         0,
+         [](BoardTest* t) { t->drag(t->at("3H"), t->at("4S")); },
+         -10},
+        {"waste to column",
+         {{PILE_WASTE, "QD 5C"}, {4, "KS"}},
+         0,
+         [](BoardTest* t) { t->drag(t->at("QD"), t->at("KS")); },
+         5},
         {"waste to foundation", {{PILE_WASTE, "AD 5C 7H 8H"}}, 0, dragTo("AD", 9), 10},
         {"foundation to foundation", {{7, "AS"}}, 0, dragTo("AS", 10), 0},
         {"draw one", {}, 0, [](BoardTest* t) { t->tap(t->pilePoint(PILE_STOCK)); }, 0},
@@ -217,7 +225,7 @@ TEST_F(BoardTest, ATouchCancelsARunningHintAndUndoWaitsForIt) {
     size_t history = model()->listMoveUndo.size();
     scene->DoUnDoGame();
     EXPECT_EQ(model()->listMoveUndo.size(), history);  // refused during hints
-    tap({pilePoint(4).x, 300});                          // bare table
+    tap({pilePoint(4).x, 300});                        // bare table
     EXPECT_EQ(children(TAG_HINT_GHOST), 0);
     EXPECT_EQ(board->getNumberOfRunningActionsByTag(TAG_HINT_ACTION), 0u);
     EXPECT_TRUE(board->hintEnabled);

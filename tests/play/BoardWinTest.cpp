@@ -1,5 +1,4 @@
 #include "BoardFixture.h"
-
 #include "engine/core/Random.h"
 #include "game/screens/WinLayerKlondike.h"
 #include "game/table/NodeEffectFoundationKlondike.h"
@@ -12,12 +11,19 @@ namespace {
 // 42 cards on the foundations and 10 face up in the columns: everything can
 // finish by itself.
 const Layout kTenLeft = {
-    {7, "AS 2S 3S 4S 5S 6S 7S 8S 9S TS JS"}, {8, "AC 2C 3C 4C 5C 6C 7C 8C 9C TC JC"},
-    {9, "AD 2D 3D 4D 5D 6D 7D 8D 9D TD JD QD"}, {10, "AH 2H 3H 4H 5H 6H 7H 8H"},
-    {0, "KS QS"}, {1, "KC QC"}, {2, "KD"}, {3, "KH QH JH TH 9H"},
+    {7, "AS 2S 3S 4S 5S 6S 7S 8S 9S TS JS"},
+    {8, "AC 2C 3C 4C 5C 6C 7C 8C 9C TC JC"},
+    {9, "AD 2D 3D 4D 5D 6D 7D 8D 9D TD JD QD"},
+    {10, "AH 2H 3H 4H 5H 6H 7H 8H"},
+    {0, "KS QS"},
+    {1, "KC QC"},
+    {2, "KD"},
+    {3, "KH QH JH TH 9H"},
 };
 
-Button* autoButton(KlondikeBoardLayer* board) { return board->autoCompleteButton; }
+Button* autoButton(KlondikeBoardLayer* board) {
+    return board->autoCompleteButton;
+}
 
 // Seeds the generator so that the win animation, which first draws the jump
 // height, then draws this pattern.

@@ -117,10 +117,11 @@ TEST_F(DealTest, ShuffleLetsEveryCardReachTheFirstAndLastPosition) {
 // order it dealt when the verdicts were made, whatever the standard library.
 TEST_F(DealTest, ASeedDealsTheSameOrderOnEveryPlatform) {
     const std::pair<uint32_t, std::vector<int>> golden[] = {
-        {1u, {21, 51, 38, 48, 4,  11, 19, 1,  14, 6,  13, 27, 9,  28, 5,  39, 30, 49, 36, 46, 33, 16, 42, 2,  29, 18,
-              3,  32, 10, 41, 44, 50, 40, 24, 0,  22, 23, 7,  8,  17, 15, 26, 37, 31, 12, 45, 43, 25, 35, 20, 47, 34}},
-        {4294967295u, {5,  6,  47, 30, 41, 29, 4,  1,  8,  21, 50, 31, 35, 40, 19, 13, 48, 22, 36, 15, 51, 46, 34, 45, 33, 37,
-                       3,  17, 10, 25, 16, 7,  49, 28, 42, 14, 39, 9,  20, 32, 27, 26, 11, 0,  24, 38, 18, 23, 12, 43, 2,  44}},
+        {1u, {21, 51, 38, 48, 4,  11, 19, 1,  14, 6,  13, 27, 9, 28, 5,  39, 30, 49, 36, 46, 33, 16, 42, 2,  29, 18,
+              3,  32, 10, 41, 44, 50, 40, 24, 0,  22, 23, 7,  8, 17, 15, 26, 37, 31, 12, 45, 43, 25, 35, 20, 47, 34}},
+        {4294967295u,
+         {5, 6,  47, 30, 41, 29, 4,  1,  8,  21, 50, 31, 35, 40, 19, 13, 48, 22, 36, 15, 51, 46, 34, 45, 33, 37,
+          3, 17, 10, 25, 16, 7,  49, 28, 42, 14, 39, 9,  20, 32, 27, 26, 11, 0,  24, 38, 18, 23, 12, 43, 2,  44}},
     };
     for (const auto& [seed, order] : golden) {
         CardList deck = model.listCardDeck;
@@ -154,7 +155,8 @@ TEST_F(DealTest, BoundedDrawMatchesTheStandardDistributionItReplaces) {
             // Several draws in a row: a draw that took more or fewer outputs
             // would show in the next one.
             for (int draw = 0; draw < 4; ++draw)
-                ASSERT_EQ(static_cast<int>(KlondikeManager::drawBelow(ours, bound)), standard(theirs)) << "seed " << seed;
+                ASSERT_EQ(static_cast<int>(KlondikeManager::drawBelow(ours, bound)), standard(theirs))
+                    << "seed " << seed;
         }
         // Outputs whose product falls just under the bound, 0 among them: the
         // ones below the threshold are drawn again.

@@ -66,8 +66,18 @@ TEST_F(SdlDialogTest, AnswersOnceByKeyOrClickAfterClosingAndTheGameHearsNothing)
         {"keypad Enter", [](SdlDialogTest& t) { t.scene.tapKey(SDLK_KP_ENTER); }, 1},
         {"Escape", [](SdlDialogTest& t) { t.scene.tapKey(SDLK_ESCAPE); }, 0},
         {"Android back", [](SdlDialogTest& t) { t.scene.tapKey(SDLK_AC_BACK); }, 0},
-        {"click OK", [](SdlDialogTest& t) { auto [x, y] = t.centre(t.layout().positive); t.scene.click(x, y); }, 1},
-        {"click Cancel", [](SdlDialogTest& t) { auto [x, y] = t.centre(t.layout().negative); t.scene.click(x, y); }, 0},
+        {"click OK",
+         [](SdlDialogTest& t) {
+             auto [x, y] = t.centre(t.layout().positive);
+             t.scene.click(x, y);
+         },
+         1},
+        {"click Cancel",
+         [](SdlDialogTest& t) {
+             auto [x, y] = t.centre(t.layout().negative);
+             t.scene.click(x, y);
+         },
+         0},
     };
     for (const Case& c : cases) {
         Answers a;
@@ -90,9 +100,9 @@ TEST_F(SdlDialogTest, TouchesUnderTheDialogNeverReachTheGame) {
     Dialog::Layout l = layout();
     auto [px, py] = centre(l.positive);
     auto [nx, ny] = centre(l.negative);
-    scene.click(150, 20);                    // the dimmed table above the panel
+    scene.click(150, 20);                                                           // the dimmed table above the panel
     scene.click(static_cast<int>(l.panel.x + 3), static_cast<int>(l.panel.y + 3));  // the panel, off the buttons
-    scene.mouseDown(px, py);                 // pressed on OK, released on Cancel: no answer
+    scene.mouseDown(px, py);  // pressed on OK, released on Cancel: no answer
     scene.mouseMove(nx, ny);
     scene.mouseUp(nx, ny);
     scene.tapKey(SDLK_n);

@@ -221,7 +221,8 @@ private:
         explicit Ticker(TestApp& app) : app(app) {}
         void update(float dt) override {
             app.dts.push_back(dt);
-            if (app.m_endAfter > 0 && static_cast<int>(app.dts.size()) >= app.m_endAfter) Director::getInstance()->end();
+            if (app.m_endAfter > 0 && static_cast<int>(app.dts.size()) >= app.m_endAfter)
+                Director::getInstance()->end();
         }
         TestApp& app;
     };

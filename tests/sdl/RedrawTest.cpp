@@ -10,9 +10,9 @@
 
 #include "SdlTestSupport.h"
 #include "engine/backend/sdl/Damage.h"
-#include "engine/core/FileUtils.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Label.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
@@ -103,7 +103,9 @@ struct Change {
     std::function<void(SdlRedraw&)> apply;
 };
 
-void PrintTo(const Change& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const Change& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class SdlRedrawOnChange : public SdlRedraw, public ::testing::WithParamInterface<Change> {};
 
@@ -115,32 +117,37 @@ TEST_P(SdlRedrawOnChange, OneVisibleChangeIsPresentedExactlyOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, SdlRedrawOnChange,
-    ::testing::Values(
-        Change{"label text", [](SdlRedraw& t) { t.label->setString("Time: 00:01"); }},
-        Change{"opacity", [](SdlRedraw& t) { t.a->setOpacity(128); }},
-        Change{"opacity of a parent", [](SdlRedraw& t) { t.root->setOpacity(200); }},
-        Change{"tint", [](SdlRedraw& t) { t.a->setColor({0, 255, 0}); }},
-        Change{"moved by a fraction of a unit", [](SdlRedraw& t) { t.b->setPosition({45.25f, 45}); }},
-        Change{"scaled", [](SdlRedraw& t) { t.b->setScale(1.5f); }},
-        Change{"vanished", [](SdlRedraw& t) { t.a->setVisible(false); }},
-        Change{"removed", [](SdlRedraw& t) { t.a->removeFromParent(); }},
-        Change{"appeared",
-               [](SdlRedraw& t) {
-                   auto* c = Sprite::create(t.scene.dir().file("red.png"));
-                   c->setPosition({20, 20});
-                   t.root->addChild(c);
-               }},
-        Change{"drawing order swapped", [](SdlRedraw& t) { t.a->setLocalZOrder(5); }},
-        Change{"a one-shot action", [](SdlRedraw& t) { t.b->runAction(engine::Hide::create()); }},
-        Change{"redraw requested", [](SdlRedraw& t) { t.runner().requestRedraw(); }},
-        Change{"window exposed",
-               [](SdlRedraw& t) {
-                   SDL_Event e{};
-                   e.type = SDL_WINDOWEVENT;
-                   e.window.event = SDL_WINDOWEVENT_EXPOSED;
-                   e.window.windowID = SDL_GetWindowID(t.runner().window());
-                   t.scene.send(e);
-               }}),
+    ::testing::Values(Change{"label text", [](SdlRedraw& t) { t.label->setString("Time: 00:01"); }},
+                      Change{"opacity", [](SdlRedraw& t) { t.a->setOpacity(128); }},
+                      Change{"opacity of a parent", [](SdlRedraw& t) { t.root->setOpacity(200); }},
+                      Change{"tint",
+                             [](SdlRedraw& t) {
+                                 t.a->setColor({0, 255, 0});
+                             }},
+                      Change{"moved by a fraction of a unit",
+                             [](SdlRedraw& t) {
+                                 t.b->setPosition({45.25f, 45});
+                             }},
+                      Change{"scaled", [](SdlRedraw& t) { t.b->setScale(1.5f); }},
+                      Change{"vanished", [](SdlRedraw& t) { t.a->setVisible(false); }},
+                      Change{"removed", [](SdlRedraw& t) { t.a->removeFromParent(); }},
+                      Change{"appeared",
+                             [](SdlRedraw& t) {
+                                 auto* c = Sprite::create(t.scene.dir().file("red.png"));
+                                 c->setPosition({20, 20});
+                                 t.root->addChild(c);
+                             }},
+                      Change{"drawing order swapped", [](SdlRedraw& t) { t.a->setLocalZOrder(5); }},
+                      Change{"a one-shot action", [](SdlRedraw& t) { t.b->runAction(engine::Hide::create()); }},
+                      Change{"redraw requested", [](SdlRedraw& t) { t.runner().requestRedraw(); }},
+                      Change{"window exposed",
+                             [](SdlRedraw& t) {
+                                 SDL_Event e{};
+                                 e.type = SDL_WINDOWEVENT;
+                                 e.window.event = SDL_WINDOWEVENT_EXPOSED;
+                                 e.window.windowID = SDL_GetWindowID(t.runner().window());
+                                 t.scene.send(e);
+                             }}),
     [](const ::testing::TestParamInfo<Change>& info) {
         std::string name;
         for (const char* c = info.param.what; *c; ++c)
@@ -274,7 +281,9 @@ struct DamageCase {
     std::vector<PixelBox> spared;   // must lie outside it
 };
 
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class SdlDamage : public ::testing::TestWithParam<DamageCase> {};
 
@@ -301,11 +310,13 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"nothing changed", {{1, kA}, {2, kC}}, {{1, kA}, {2, kC}}, {}, {kA, kC}},
         DamageCase{"one call moved", {{1, kA}, {2, kC}, {3, kD}}, {{1, kA}, {2, kB}, {3, kD}}, {kB, kC}, {kD}},
         DamageCase{"one call's look changed in place", {{1, kA}, {2, kC}}, {{1, kA}, {9, kC}}, {kC}, {kA}},
-        DamageCase{"a call appeared between others",
-                   {{1, kA}, {3, kD}}, {{1, kA}, {2, kC}, {3, kD}}, {kC}, {kA, kD}},
+        DamageCase{"a call appeared between others", {{1, kA}, {3, kD}}, {{1, kA}, {2, kC}, {3, kD}}, {kC}, {kA, kD}},
         DamageCase{"a call vanished", {{1, kA}, {2, kC}, {3, kD}}, {{1, kA}, {3, kD}}, {kC}, {kA, kD}},
         DamageCase{"two overlapping calls swapped order",
-                   {{1, kC}, {2, kA}, {3, kB}}, {{1, kC}, {3, kB}, {2, kA}}, {kA, kB}, {kC}},
+                   {{1, kC}, {2, kA}, {3, kB}},
+                   {{1, kC}, {3, kB}, {2, kA}},
+                   {kA, kB},
+                   {kC}},
         DamageCase{"same key, new place", {{7, kA}}, {{7, kD}}, {kA, kD}, {kC}}),
     [](const ::testing::TestParamInfo<DamageCase>& info) {
         std::string name;
@@ -397,8 +408,10 @@ std::vector<std::vector<uint8_t>> scriptedFrames(bool partial, int& partialFrame
         const bool presented = runner.frame(1.0f / 60);
         partialFrames += presented && runner.renderer().lastFrameWasPartial() ? 1 : 0;
         engine::sdl::FrameImage image;
-        if (presented && runner.renderer().readPixels(image)) frames.push_back(image.rgba);
-        else frames.push_back(frames.empty() ? std::vector<uint8_t>{} : frames.back());
+        if (presented && runner.renderer().readPixels(image))
+            frames.push_back(image.rgba);
+        else
+            frames.push_back(frames.empty() ? std::vector<uint8_t>{} : frames.back());
     }
     return frames;
 }

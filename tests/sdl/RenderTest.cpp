@@ -35,9 +35,9 @@ constexpr SDL_Color kBlue{0, 0, 255, 255};
 ::testing::AssertionResult near(Color4B got, Color4B want, int tolerance = 3) {
     auto off = [&](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) > tolerance; };
     if (off(got.r, want.r) || off(got.g, want.g) || off(got.b, want.b))
-        return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
-                                             << ") want (" << int(want.r) << "," << int(want.g) << ","
-                                             << int(want.b) << ")";
+        return ::testing::AssertionFailure()
+               << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ") want (" << int(want.r) << ","
+               << int(want.g) << "," << int(want.b) << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -147,8 +147,10 @@ TEST_F(SdlLetterboxedScene, LabelDrawsItsTextAndShadowInsideItsBox) {
             if (inBox && c.r < 60 && c.g < 60) ++dark;
             if (nearBox && c.r > 180 && c.g < 90 && c.b < 90) ++red;
             if (ink && !nearBox) {
-                if (y < 50 + 2 * 25) ++hiddenInk;  // where the transparent label sits
-                else ++strayInk;
+                if (y < 50 + 2 * 25)
+                    ++hiddenInk;  // where the transparent label sits
+                else
+                    ++strayInk;
             }
         }
     EXPECT_GT(dark, 40) << "text pixels inside the label's box";
@@ -188,8 +190,8 @@ TEST_F(SdlLetterboxedScene, BadImagesGiveEmptySpritesNotCrashes) {
     std::string huge = scene.dir().file("huge.png");
     {
         std::ofstream o(huge, std::ios::binary);
-        const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                      0, 1, 0x86, 0xa0, 0, 1, 0x86, 0xa0, 8, 6, 0, 0, 0};
+        const unsigned char head[] = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1a, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
+                                      'R',  0,   1,   0x86, 0xa0, 0,    1,    0x86, 0xa0, 8, 6, 0,  0,   0};
         o.write(reinterpret_cast<const char*>(head), sizeof head);
     }
     std::string truncated = scene.dir().file("truncated.png");
@@ -278,7 +280,8 @@ TEST_F(SdlLetterboxedScene, AnImageWantedAgainSoonAfterItWasFreedIsKeptLonger) {
     SdlRenderBackend& backend = scene.backend();
     const auto t0 = std::chrono::steady_clock::now();
     const auto after = [&](double keeps) {
-        return t0 + std::chrono::duration_cast<std::chrono::steady_clock::duration>(SdlRenderBackend::kKeepDecodedFor * keeps);
+        return t0 + std::chrono::duration_cast<std::chrono::steady_clock::duration>(SdlRenderBackend::kKeepDecodedFor *
+                                                                                    keeps);
     };
     EXPECT_GT(backend.releaseIdleImages(after(1.5)), 0u);
     // A new copy wanted right away (the window resized, the next wave of an animation).
@@ -302,7 +305,8 @@ TEST_F(SdlLetterboxedScene, ACopyStaysWhileItsSpriteIsOffTheWindowAndGoesWhenItI
     std::this_thread::sleep_for(engine::sdl::PrescaleCache::kUnusedFor + std::chrono::milliseconds(50));
     Director::getInstance()->step(1.0f / 60);
     EXPECT_EQ(copies.entryCount(), 2u);
-    scene.backend().releaseIdleImages(std::chrono::steady_clock::now() + 2 * engine::sdl::SdlRenderBackend::kKeepDecodedFor);
+    scene.backend().releaseIdleImages(std::chrono::steady_clock::now() +
+                                      2 * engine::sdl::SdlRenderBackend::kKeepDecodedFor);
     slid->setPosition({20, 80});
     Director::getInstance()->step(1.0f / 60);
     EXPECT_EQ(copies.entryCount(), 2u) << "back on the window with the copy it had";
@@ -393,10 +397,10 @@ TEST(SdlLetterbox, ScaleAndBarsForEveryShapeOfWindow) {
         float scale, offsetX, offsetY;
     } cases[] = {
         {{1280, 1920}, 600, 900, 0.46875f, 0, 0},
-        {{100, 100}, 200, 300, 2, 0, 50},           // bars above and below
-        {{100, 100}, 300, 200, 2, 50, 0},           // bars left and right
+        {{100, 100}, 200, 300, 2, 0, 50},                 // bars above and below
+        {{100, 100}, 300, 200, 2, 50, 0},                 // bars left and right
         {{1280, 1923}, 600, 901, 0.46875f, 0, -0.2031f},  // height rounded up: the width still fills
-        {{1280, 1920}, 0, 900, 1, 0, 0},            // no output yet: identity, nothing divides by zero
+        {{1280, 1920}, 0, 900, 1, 0, 0},                  // no output yet: identity, nothing divides by zero
     };
     for (const Case& c : cases) {
         Letterbox b = Letterbox::fit(c.design, c.w, c.h);

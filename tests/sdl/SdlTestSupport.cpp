@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/Director.h"
-#include "engine/core/Scene.h"
 #include "engine/core/FileUtils.h"
+#include "engine/core/Scene.h"
 
 namespace sdltest {
 
@@ -65,9 +65,10 @@ void writeSplitPng(const std::string& path, int w, int h, SDL_Color top, SDL_Col
 void writeWav(const std::string& path, int rate, double seconds) {
     const auto n = static_cast<uint32_t>(rate * seconds);
     std::vector<int16_t> samples(n);
-    for (uint32_t i = 0; i < n; ++i)
-        samples[i] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440.0 * i / rate));
-    auto le32 = [](std::ofstream& o, uint32_t v) { o.put(char(v)).put(char(v >> 8)).put(char(v >> 16)).put(char(v >> 24)); };
+    for (uint32_t i = 0; i < n; ++i) samples[i] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440.0 * i / rate));
+    auto le32 = [](std::ofstream& o, uint32_t v) {
+        o.put(char(v)).put(char(v >> 8)).put(char(v >> 16)).put(char(v >> 24));
+    };
     auto le16 = [](std::ofstream& o, uint16_t v) { o.put(char(v)).put(char(v >> 8)); };
     std::ofstream o(path, std::ios::binary);
     const uint32_t dataBytes = n * 2;
@@ -102,8 +103,12 @@ void runLoggingScene(InputLog& log) {
         log.touches.emplace_back("began", t->getLocation());
         return true;
     };
-    touch->onTouchMoved = [&log](engine::Touch* t, engine::Event*) { log.touches.emplace_back("moved", t->getLocation()); };
-    touch->onTouchEnded = [&log](engine::Touch* t, engine::Event*) { log.touches.emplace_back("ended", t->getLocation()); };
+    touch->onTouchMoved = [&log](engine::Touch* t, engine::Event*) {
+        log.touches.emplace_back("moved", t->getLocation());
+    };
+    touch->onTouchEnded = [&log](engine::Touch* t, engine::Event*) {
+        log.touches.emplace_back("ended", t->getLocation());
+    };
     touch->onTouchCancelled = [&log](engine::Touch* t, engine::Event*) {
         log.touches.emplace_back("cancelled", t->getLocation());
     };
@@ -120,7 +125,8 @@ void runLoggingScene(InputLog& log) {
 bool writeMp3(const std::string& path, int rate, double seconds) {
     const auto n = static_cast<int>(rate * seconds);
     std::vector<short> samples(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) samples[static_cast<size_t>(i)] = static_cast<short>(8000 * std::sin(2 * M_PI * 440.0 * i / rate));
+    for (int i = 0; i < n; ++i)
+        samples[static_cast<size_t>(i)] = static_cast<short>(8000 * std::sin(2 * M_PI * 440.0 * i / rate));
     lame_t lame = lame_init();
     if (!lame) return false;
     lame_set_in_samplerate(lame, rate);
@@ -128,7 +134,8 @@ bool writeMp3(const std::string& path, int rate, double seconds) {
     lame_set_mode(lame, MONO);
     bool ok = lame_init_params(lame) >= 0;
     std::vector<unsigned char> out(static_cast<size_t>(1.25 * n + 7200));
-    int used = ok ? lame_encode_buffer(lame, samples.data(), samples.data(), n, out.data(), static_cast<int>(out.size())) : -1;
+    int used =
+        ok ? lame_encode_buffer(lame, samples.data(), samples.data(), n, out.data(), static_cast<int>(out.size())) : -1;
     int tail = used >= 0 ? lame_encode_flush(lame, out.data() + used, static_cast<int>(out.size()) - used) : -1;
     lame_close(lame);
     if (used < 0 || tail < 0) return false;

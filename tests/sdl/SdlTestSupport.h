@@ -33,7 +33,7 @@ bool writeMp3(const std::string& path, int sampleRate, double seconds);
 // What a game layer heard: touches with their design locations, and keys.
 struct InputLog {
     std::vector<std::pair<std::string, engine::Vec2>> touches;  // "began", "moved", "ended", "cancelled"
-    std::vector<std::pair<bool, engine::KeyCode>> keys;          // pressed?, code
+    std::vector<std::pair<bool, engine::KeyCode>> keys;         // pressed?, code
     std::vector<std::string> phases() const;
 };
 // Runs a scene (one frame, so it is on stage) with a layer that claims every

@@ -93,8 +93,10 @@ int main(int argc, char** argv) {
             // Half the saves catch the table still moving, as a real background can;
             // a won game is sometimes saved before the next deal.
             std::string problem;
-            if (!player.won()) problem = player.step(rng() % 2 == 0);
-            else if (rng() % 2 == 0) problem = player.newGameFromMenu();
+            if (!player.won())
+                problem = player.step(rng() % 2 == 0);
+            else if (rng() % 2 == 0)
+                problem = player.newGameFromMenu();
             if (!problem.empty()) {
                 std::fprintf(stderr, "seed %u: %s\n", seed, problem.c_str());
                 return 3;

@@ -84,8 +84,7 @@ struct Driver {
 };
 
 // killStep >= 0: the driver kills itself as its write step number killStep is about to run.
-Driver spawn(const std::string& dataDir, const std::string& side, uint32_t seed, const std::string& log,
-             int killStep) {
+Driver spawn(const std::string& dataDir, const std::string& side, uint32_t seed, const std::string& log, int killStep) {
     Driver d;
     int channel[2];
     if (pipe(channel) != 0) return d;
@@ -243,8 +242,9 @@ TEST(CrashConsistencyTest, KilledAtRandomInstantsTheNextLaunchResumesACompleteSa
         candidates = {base};
         if (!saves.empty() && !saves.back().done) candidates.push_back(saves.back().digest);
     }
-    std::printf("kills survived: %d, saves completed: %ld, kills while a save was running: %ld (a save takes %.0f us)\n",
-                kills, savesCompleted, killsInASave, meanSaveMicros);
+    std::printf(
+        "kills survived: %d, saves completed: %ld, kills while a save was running: %ld (a save takes %.0f us)\n", kills,
+        savesCompleted, killsInASave, meanSaveMicros);
     for (const auto& [outcome, count] : outcomes) std::printf("  %s: %d\n", outcome.c_str(), count);
     std::error_code ec;
     if (!HasFailure()) fs::remove_all(root, ec);
@@ -283,7 +283,8 @@ TEST(CrashConsistencyTest, AFailedWriteInABackgroundSaveKeepsThePreviousSave) {
 
             int consulted = 0, storeWrites = 0;
             engine::FileUtils::getInstance()->setWriteFaultInjector([&](const std::string& p, int step) {
-                if (fs::path(p).filename() == "store.plist" && step == engine::FileUtils::WRITE_STEP_OPEN) ++storeWrites;
+                if (fs::path(p).filename() == "store.plist" && step == engine::FileUtils::WRITE_STEP_OPEN)
+                    ++storeWrites;
                 if (consulted++ != k) return true;
                 fired = true;
                 // Once every game file is written, the flush after the save commits it.

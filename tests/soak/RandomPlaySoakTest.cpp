@@ -84,8 +84,7 @@ protected:
                 else
                     expectTableMatchesModel();
             }
-            if (!problem.empty() || HasFailure())
-                ADD_FAILURE() << "game " << seed << ", step " << i << ": " << problem;
+            if (!problem.empty() || HasFailure()) ADD_FAILURE() << "game " << seed << ", step " << i << ": " << problem;
         }
         counts.games += 1;
         counts.steps += player.counts.steps;

@@ -24,10 +24,16 @@ namespace {
 constexpr double kMaxSettleSeconds = 20;
 constexpr auto kEnded = Widget::TouchEventType::ENDED;
 
-KlondikeManager* model() { return KlondikeManager::getInstance(); }
+KlondikeManager* model() {
+    return KlondikeManager::getInstance();
+}
 
-bool tableau(int pile) { return isTableauPile(pile); }
-bool foundation(int pile) { return isFoundationPile(pile); }
+bool tableau(int pile) {
+    return isTableauPile(pile);
+}
+bool foundation(int pile) {
+    return isFoundationPile(pile);
+}
 
 // The take-back of an undone move: nothing below zero, then the table.
 void takeBack(int from, int to, int& score) {
@@ -35,9 +41,12 @@ void takeBack(int from, int to, int& score) {
         score = 0;
         return;
     }
-    if ((tableau(from) || from == PILE_WASTE) && foundation(to)) score -= 10;
-    else if (foundation(from) && tableau(to)) score += 10;
-    else if (from == PILE_WASTE && tableau(to)) score -= 5;
+    if ((tableau(from) || from == PILE_WASTE) && foundation(to))
+        score -= 10;
+    else if (foundation(from) && tableau(to))
+        score += 10;
+    else if (from == PILE_WASTE && tableau(to))
+        score -= 5;
 }
 
 std::string describe(const MoveKlondike& r) {
@@ -76,9 +85,12 @@ void ScoreReference::rebase() {
 void ScoreReference::applyMove(const MoveKlondike& r, int& score, int& moves) {
     ++moves;
     const int from = r.fromPile, to = r.toPile;
-    if (from == PILE_WASTE && tableau(to)) score += 5;
-    else if ((from == PILE_WASTE || tableau(from)) && foundation(to)) score += 10;
-    else if (foundation(from) && tableau(to)) score -= 10;
+    if (from == PILE_WASTE && tableau(to))
+        score += 5;
+    else if ((from == PILE_WASTE || tableau(from)) && foundation(to))
+        score += 10;
+    else if (foundation(from) && tableau(to))
+        score -= 10;
     if (tableau(from) && !r.isUpLast) score += 5;
 }
 
@@ -158,7 +170,9 @@ RandomPlayer::RandomPlayer(SoakGame& game, uint32_t seed)
     reference.rebase();
 }
 
-RandomPlayer::~RandomPlayer() { KlondikeManager::newDealSource = nullptr; }
+RandomPlayer::~RandomPlayer() {
+    KlondikeManager::newDealSource = nullptr;
+}
 
 std::string RandomPlayer::observe() {
     std::string p = reference.observe();
@@ -209,7 +223,9 @@ void RandomPlayer::advance(double seconds) {
     for (long i = 0; i < frames; ++i) frame();
 }
 
-bool RandomPlayer::won() const { return settingsKlondike()->gameState == GAME_STATE_WIN; }
+bool RandomPlayer::won() const {
+    return settingsKlondike()->gameState == GAME_STATE_WIN;
+}
 
 bool RandomPlayer::resting() const {
     const KlondikeBoardLayer* board = m_game.board;
@@ -257,8 +273,8 @@ Vec2 RandomPlayer::dropPointOf(int pile) const {
 
 Vec2 RandomPlayer::anywhere() {
     const Size v = Director::getInstance()->getVisibleSize();
-    return Director::getInstance()->getVisibleOrigin() +
-           Vec2(static_cast<float>(pick(static_cast<int>(v.width))), static_cast<float>(pick(static_cast<int>(v.height))));
+    return Director::getInstance()->getVisibleOrigin() + Vec2(static_cast<float>(pick(static_cast<int>(v.width))),
+                                                              static_cast<float>(pick(static_cast<int>(v.height))));
 }
 
 // A legal move picked the way a fair player would (foundations first, then
@@ -295,10 +311,14 @@ std::string RandomPlayer::playALegalMove() {
     for (const qdtest::Play& p : plays)
         if (p.from == PILE_STOCK || p.to == PILE_STOCK) stock.push_back(p);
     const std::vector<qdtest::Play>* from = &plays;
-    if (!toFoundation.empty() && pick(10) < 9) from = &toFoundation;
-    else if (!helpful.empty() && pick(10) < 8) from = &helpful;
-    else if (!stock.empty() && pick(10) < 8) from = &stock;
-    else if (!other.empty() && pick(2) == 0) from = &other;
+    if (!toFoundation.empty() && pick(10) < 9)
+        from = &toFoundation;
+    else if (!helpful.empty() && pick(10) < 8)
+        from = &helpful;
+    else if (!stock.empty() && pick(10) < 8)
+        from = &stock;
+    else if (!other.empty() && pick(2) == 0)
+        from = &other;
     const qdtest::Play play = (*from)[static_cast<size_t>(pick(static_cast<int>(from->size())))];
 
     // While cards still fly, the board may rightly refuse the touch.
@@ -334,8 +354,8 @@ std::string RandomPlayer::switchAnOption() {
     const Options before = Options::now();
     Options expected = before;
     const int which = pick(7);
-    static const char* const names[] = {"sound", "left-handed", "time/moves", "draw", "background 1",
-                                        "background 2", "background 3"};
+    static const char* const names[] = {"sound",        "left-handed",  "time/moves",  "draw",
+                                        "background 1", "background 2", "background 3"};
     switch (which) {
         case 0:
             tapWidget(menu->checkBoxSound);
@@ -415,7 +435,8 @@ std::string RandomPlayer::step(bool settleAfter) {
             tapAt(randomCardPoint());
         } else if (r < 52) {
             const Vec2 start = randomCardPoint();
-            dragFromTo(start, dropPointOf(pick(NUM_PILES)) + Vec2(0, -0.1f * static_cast<float>(pick(5)) * board->cardSize.height));
+            dragFromTo(start, dropPointOf(pick(NUM_PILES)) +
+                                  Vec2(0, -0.1f * static_cast<float>(pick(5)) * board->cardSize.height));
         } else if (r < 62) {
             tapAt(touchPointOf(PILE_STOCK, 0));
         } else if (r < 70) {

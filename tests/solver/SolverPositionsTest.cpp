@@ -43,29 +43,51 @@ TEST_F(SolverPositionsTest, SmallTablesWithKnownAnswers) {
          GAME_MODE_DRAW_ONE,
          SolveResult::Winnable},
         {"one move from a win",
-         {{0, "KH"}, {7, suitFrom('S', 1, 13)}, {8, suitFrom('C', 1, 13)}, {9, suitFrom('D', 1, 13)},
+         {{0, "KH"},
+          {7, suitFrom('S', 1, 13)},
+          {8, suitFrom('C', 1, 13)},
+          {9, suitFrom('D', 1, 13)},
           {10, suitFrom('H', 1, 12)}},
          GAME_MODE_DRAW_THREE,
          SolveResult::Winnable},
         // The Seven of hearts hides the Six and fits on no card in play: the
         // Eight of spades must come down from its foundation to take it.
         {"needs a card back from a foundation",
-         {{0, "6H* 7H"}, {1, "KD QS JD TS 9D"}, {2, "KS QH JS TH 9S 8H"}, {7, suitFrom('S', 1, 8)},
-          {8, suitFrom('C', 1, 13)}, {9, suitFrom('D', 1, 7)}, {10, suitFrom('H', 1, 5)}, {12, "8D 9H TD JH QD KH"}},
+         {{0, "6H* 7H"},
+          {1, "KD QS JD TS 9D"},
+          {2, "KS QH JS TH 9S 8H"},
+          {7, suitFrom('S', 1, 8)},
+          {8, suitFrom('C', 1, 13)},
+          {9, suitFrom('D', 1, 7)},
+          {10, suitFrom('H', 1, 5)},
+          {12, "8D 9H TD JH QD KH"}},
          GAME_MODE_DRAW_ONE,
          SolveResult::Winnable},
         // Every King lies on the Queen another King waits for, every Jack on
         // the Ten another Jack waits for, and no column can ever empty.
         {"blocked Kings",
-         {{0, "QH* KS"}, {1, "QS* KH"}, {2, "QD* KC"}, {3, "QC* KD"}, {4, "TH* JS"}, {5, "TS* JD"}, {6, "TD* JH"},
-          {7, suitFrom('S', 1, 9)}, {8, suitFrom('C', 1, 11)}, {9, suitFrom('D', 1, 9)}, {10, suitFrom('H', 1, 9)}},
+         {{0, "QH* KS"},
+          {1, "QS* KH"},
+          {2, "QD* KC"},
+          {3, "QC* KD"},
+          {4, "TH* JS"},
+          {5, "TS* JD"},
+          {6, "TD* JH"},
+          {7, suitFrom('S', 1, 9)},
+          {8, suitFrom('C', 1, 11)},
+          {9, suitFrom('D', 1, 9)},
+          {10, suitFrom('H', 1, 9)}},
          GAME_MODE_DRAW_ONE,
          SolveResult::Unwinnable},
         // The Seven of hearts lies on the Six it needs, and both red Nines a
         // black Eight could come down onto lie under it.
         {"dead end",
-         {{0, "9D* 9H* 6H* 7H"}, {7, suitFrom('S', 1, 8)}, {8, suitFrom('C', 1, 13)}, {9, suitFrom('D', 1, 7)},
-          {10, suitFrom('H', 1, 5)}, {12, "9S TS JS QS KS 8D TD JD QD KD 8H TH JH QH KH"}},
+         {{0, "9D* 9H* 6H* 7H"},
+          {7, suitFrom('S', 1, 8)},
+          {8, suitFrom('C', 1, 13)},
+          {9, suitFrom('D', 1, 7)},
+          {10, suitFrom('H', 1, 5)},
+          {12, "9S TS JS QS KS 8D TD JD QD KD 8H TH JH QH KH"}},
          GAME_MODE_DRAW_THREE,
          SolveResult::Unwinnable},
     };
@@ -84,17 +106,27 @@ TEST_F(SolverPositionsTest, SmallTablesWithKnownAnswers) {
 }
 
 TEST_F(SolverPositionsTest, LinesSpellOutTheMovesTheyNeed) {
-    layOut({{0, "KH"}, {7, suitFrom('S', 1, 13)}, {8, suitFrom('C', 1, 13)}, {9, suitFrom('D', 1, 13)},
+    layOut({{0, "KH"},
+            {7, suitFrom('S', 1, 13)},
+            {8, suitFrom('C', 1, 13)},
+            {9, suitFrom('D', 1, 13)},
             {10, suitFrom('H', 1, 12)}});
     EXPECT_EQ(KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_ONE).line,
               (std::vector<MoveKlondike>{rules_test::moveOf(0, 10, "KH", true)}));
 
-    layOut({{7, suitFrom('S', 1, 13)}, {8, suitFrom('C', 1, 13)}, {9, suitFrom('D', 1, 13)}, {10, suitFrom('H', 1, 13)}});
+    layOut(
+        {{7, suitFrom('S', 1, 13)}, {8, suitFrom('C', 1, 13)}, {9, suitFrom('D', 1, 13)}, {10, suitFrom('H', 1, 13)}});
     EXPECT_TRUE(KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_ONE).line.empty());
 
     settings().gameMode = GAME_MODE_DRAW_ONE;
-    layOut({{0, "6H* 7H"}, {1, "KD QS JD TS 9D"}, {2, "KS QH JS TH 9S 8H"}, {7, suitFrom('S', 1, 8)},
-            {8, suitFrom('C', 1, 13)}, {9, suitFrom('D', 1, 7)}, {10, suitFrom('H', 1, 5)}, {12, "8D 9H TD JH QD KH"}});
+    layOut({{0, "6H* 7H"},
+            {1, "KD QS JD TS 9D"},
+            {2, "KS QH JS TH 9S 8H"},
+            {7, suitFrom('S', 1, 8)},
+            {8, suitFrom('C', 1, 13)},
+            {9, suitFrom('D', 1, 7)},
+            {10, suitFrom('H', 1, 5)},
+            {12, "8D 9H TD JH QD KH"}});
     const SolverAnswer answer = KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_ONE);
     EXPECT_TRUE(takesCardFromFoundation(answer.line));
     // The stock must be drawn, and turned, to reach the cards it holds.
@@ -108,8 +140,13 @@ TEST_F(SolverPositionsTest, LinesSpellOutTheMovesTheyNeed) {
 // and the line must spell it out right before the Five goes up.
 TEST_F(SolverPositionsTest, LinesShiftARunToItsTwinParentBeforeTheCardUnderItGoesUp) {
     settings().gameMode = GAME_MODE_DRAW_ONE;
-    layOut({{0, "3C* KS* 5H 4C"}, {1, "5D"}, {2, "KC"}, {7, suitFrom('S', 1, 12)}, {8, suitFrom('H', 1, 4)},
-            {9, suitFrom('D', 1, 4)}, {10, suitFrom('C', 1, 2)},
+    layOut({{0, "3C* KS* 5H 4C"},
+            {1, "5D"},
+            {2, "KC"},
+            {7, suitFrom('S', 1, 12)},
+            {8, suitFrom('H', 1, 4)},
+            {9, suitFrom('D', 1, 4)},
+            {10, suitFrom('C', 1, 2)},
             {12, suitFrom('C', 5, 12) + " " + suitFrom('H', 6, 13) + " " + suitFrom('D', 6, 13)}});
     const SolverAnswer answer = KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_ONE);
     ASSERT_EQ(answer.result, SolveResult::Winnable);
@@ -153,9 +190,8 @@ TEST_F(SolverPositionsTest, TablesTheGameCannotReachAreRefused) {
         {"a foundation out of order",
          [](std::vector<CardList>& piles) {
              for (CardList& pile : piles) {
-                 std::erase_if(pile, [](const CardDataKlondike& card) {
-                     return card.cardId == rules_test::cardIdOf("2S");
-                 });
+                 std::erase_if(pile,
+                               [](const CardDataKlondike& card) { return card.cardId == rules_test::cardIdOf("2S"); });
              }
              piles[PILE_FOUNDATION_FIRST] = {{rules_test::cardIdOf("2S"), true}};
          },
@@ -240,8 +276,9 @@ TEST_F(SolverPositionsTest, SolvesOnWorkerThreadsAsOnOne) {
     for (const auto& table : tables) alone.push_back(KlondikeSolver::solve(table, GAME_MODE_DRAW_THREE, {20000, 30.0}));
     std::vector<std::thread> workers;
     for (std::size_t i = 0; i < tables.size(); ++i) {
-        workers.emplace_back(
-            [&, i] { together[i] = KlondikeSolver::solve(tables[i], GAME_MODE_DRAW_THREE, {20000, 30.0}); });
+        workers.emplace_back([&, i] {
+            together[i] = KlondikeSolver::solve(tables[i], GAME_MODE_DRAW_THREE, {20000, 30.0});
+        });
     }
     for (std::thread& worker : workers) worker.join();
     for (std::size_t i = 0; i < tables.size(); ++i) {

@@ -58,7 +58,8 @@ Plain plainSearch(const KlondikeManager& start, std::size_t limit) {
         open.pop_back();
         if (m.checkGameComplete()) return Plain::Won;
         std::vector<MoveKlondike> moves = modelMoves(m);
-        std::stable_partition(moves.begin(), moves.end(), [](const MoveKlondike& move) { return !isFoundationPile(move.toPile); });
+        std::stable_partition(moves.begin(), moves.end(),
+                              [](const MoveKlondike& move) { return !isFoundationPile(move.toPile); });
         for (const MoveKlondike& move : moves) {
             if (isFoundationPile(move.fromPile) && isTableauPile(move.toPile) && isSettled(m, move.fromPile)) continue;
             KlondikeManager next = m;
@@ -80,7 +81,8 @@ void layOutEndGame(KlondikeManager& m, std::mt19937& random, int fewest, int mos
     CardList out;
     for (int suit = 0; suit < 4; ++suit) {
         const int taken = std::uniform_int_distribution<int>(1, mostTaken)(random);
-        for (int rank = 0; rank < 13 - taken; ++rank) m.listPile[PILE_FOUNDATION_FIRST + suit].push_back({rank * 4 + suit, true});
+        for (int rank = 0; rank < 13 - taken; ++rank)
+            m.listPile[PILE_FOUNDATION_FIRST + suit].push_back({rank * 4 + suit, true});
         for (int rank = 13 - taken; rank < 13; ++rank) out.push_back({rank * 4 + suit, false});
     }
     std::shuffle(out.begin(), out.end(), random);
@@ -146,8 +148,7 @@ protected:
 
 TEST_F(SolverReferenceTest, AgreesWithAPlainSearchOnEndGames) {
     const Checked checked = compareWithPlainSearch(
-        160, [](unsigned seed) { return seed % 2 ? GAME_MODE_DRAW_THREE : GAME_MODE_DRAW_ONE; },
-        0, 6, 5);
+        160, [](unsigned seed) { return seed % 2 ? GAME_MODE_DRAW_THREE : GAME_MODE_DRAW_ONE; }, 0, 6, 5);
     // Both answers must have been put to the test.
     EXPECT_GT(checked.won, 20);
     EXPECT_GT(checked.lost, 5);
@@ -157,8 +158,7 @@ TEST_F(SolverReferenceTest, AgreesWithAPlainSearchOnEndGames) {
 // cards have left the stock before and after them.
 TEST_F(SolverReferenceTest, AgreesWithAPlainSearchOnLongDrawThreeStocks) {
     const Checked checked = compareWithPlainSearch(
-        120, [](unsigned) { return GAME_MODE_DRAW_THREE; },
-        9, 18, 7);
+        120, [](unsigned) { return GAME_MODE_DRAW_THREE; }, 9, 18, 7);
     EXPECT_GT(checked.won, 10);
     EXPECT_GT(checked.lost, 5);
 }

@@ -161,9 +161,15 @@ TEST_F(CardSpriteTest, ContainmentIsStrictAroundTheCurrentPosition) {
         bool inside;
     };
     const Case cases[] = {
-        {{0, 0}, true},           {{hw - 0.5f, hh - 0.5f}, true}, {{-hw + 0.5f, -hh + 0.5f}, true},
-        {{hw, 0}, false},         {{-hw, 0}, false},              {{0, hh}, false},
-        {{0, -hh}, false},        {{hw, hh}, false},              {{hw + 1, 0}, false},
+        {{0, 0}, true},
+        {{hw - 0.5f, hh - 0.5f}, true},
+        {{-hw + 0.5f, -hh + 0.5f}, true},
+        {{hw, 0}, false},
+        {{-hw, 0}, false},
+        {{0, hh}, false},
+        {{0, -hh}, false},
+        {{hw, hh}, false},
+        {{hw + 1, 0}, false},
         {{0, -hh - 1}, false},
     };
     for (const Case& c : cases)
@@ -192,7 +198,8 @@ TEST_F(CardSpriteTest, MoveRaisesTheCardFliesForFourFramesAndComesToRest) {
         {false, false, 0.1f, 100, 6},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "raise " << c.raise << " keepOrder " << c.keepOrder << " delay " << c.delay);
+        SCOPED_TRACE(::testing::Message()
+                     << "raise " << c.raise << " keepOrder " << c.keepOrder << " delay " << c.delay);
         auto card = makeCard(5, true, {100, 100}, 7);
         card->runCardActionMoveTo(c.delay, {500, 300}, c.raise, c.keepOrder);
         EXPECT_EQ(card->getLocalZOrder(), c.flyingZ);

@@ -24,7 +24,7 @@ TEST_F(FoundationEffectTest, EachSuitBurstsWithItsSmallSymbol) {
         int suit;
         const char* frame;
     };
-    const Case cases[] = {{0, "spade_m_0.png"}, {1, "club_m_0.png"},   {2, "diamond_m_0.png"},
+    const Case cases[] = {{0, "spade_m_0.png"}, {1, "club_m_0.png"},  {2, "diamond_m_0.png"},
                           {3, "heart_m_0.png"}, {7, "heart_m_0.png"}, {-1, "heart_m_0.png"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "suit " << c.suit);

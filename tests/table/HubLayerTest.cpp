@@ -29,10 +29,9 @@ TEST_F(HubLayerTest, TimeReadsAsMinutesAndTwoDigitSeconds) {
         int seconds;
         const char* text;
     };
-    const Case cases[] = {{0, "00:00"},     {9, "00:09"},     {59, "00:59"},    {60, "01:00"},
-                          {75, "01:15"},    {125, "02:05"},   {599, "09:59"},   {600, "10:00"},
-                          {605, "10:05"},   {750, "12:30"},   {5999, "99:59"},  {6000, "100:00"},
-                          {-5, "00:00"}};
+    const Case cases[] = {{0, "00:00"},    {9, "00:09"},     {59, "00:59"},  {60, "01:00"},  {75, "01:15"},
+                          {125, "02:05"},  {599, "09:59"},   {600, "10:00"}, {605, "10:05"}, {750, "12:30"},
+                          {5999, "99:59"}, {6000, "100:00"}, {-5, "00:00"}};
     for (const Case& c : cases) EXPECT_EQ(HubLayerKlondike::formatTime(c.seconds), c.text) << c.seconds;
 
     auto hub = makeHub();
@@ -129,9 +128,11 @@ TEST_F(HubLayerTest, ClockCountsAtMostOneSecondPerFrameAndOnlyWhilePlaying) {
         {"a 3 s frame counts one second", {{3.0f, P, 1}}, 0},
         {"0.6 s frames count every second one", {{0.6f, P, 0}, {0.6f, P, 1}, {0.6f, P, 1}, {0.6f, P, 2}}, 0},
         {"a pause keeps the fraction",
-         {{0.6f, P, 0}, {5.0f, GAME_STATE_PAUSE, 0}, {5.0f, GAME_STATE_PAUSE, 0}, {0.5f, P, 1}}, 0},
+         {{0.6f, P, 0}, {5.0f, GAME_STATE_PAUSE, 0}, {5.0f, GAME_STATE_PAUSE, 0}, {0.5f, P, 1}},
+         0},
         {"completion and the win stop the clock",
-         {{0.9f, P, 0}, {1.0f, GAME_STATE_AUTO_COMPLETE, 0}, {1.0f, GAME_STATE_WIN, 0}}, 0.9f},
+         {{0.9f, P, 0}, {1.0f, GAME_STATE_AUTO_COMPLETE, 0}, {1.0f, GAME_STATE_WIN, 0}},
+         0.9f},
         {"the fraction above one second is dropped", {{0.7f, P, 0}, {0.7f, P, 1}, {0.7f, P, 1}}, 0.7f},
     };
     for (const Case& c : cases) {

@@ -23,7 +23,9 @@ struct Screen {
 
 // A tall phone, a common phone and a squarer tablet: the visible width is
 // always the design width, the height follows the aspect.
-void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
+void PrintTo(const Screen& screen, std::ostream* out) {
+    *out << screen.name;
+}
 
 const Screen kScreens[] = {{"tall phone", {1080, 2400}}, {"phone", {1080, 1920}}, {"tablet", {1536, 2048}}};
 
@@ -38,8 +40,8 @@ protected:
     float expectedTopRowY() {
         const auto* director = engine::Director::getInstance();
         const float labelH = scoreTextHeight();
-        return director->getVisibleOrigin().y + director->getVisibleSize().height - 0.65f * labelH -
-               0.5f * labelH - 0.6f * kCard.height;
+        return director->getVisibleOrigin().y + director->getVisibleSize().height - 0.65f * labelH - 0.5f * labelH -
+               0.6f * kCard.height;
     }
     float columnX(int i) {
         const float w = engine::Director::getInstance()->getVisibleSize().width;
@@ -93,7 +95,8 @@ TEST_P(LayoutTest, TopRowMirrorsForTheLeftHand) {
         settingsKlondike()->isLeftHanded = hand.left;
         ui().setPositionOfUI();
         const auto& piles = ui().pilePositions;
-        for (int f = 0; f < 4; ++f) EXPECT_FLOAT_EQ(piles[7 + f].x, columnX(hand.foundationColumns[f])) << "foundation " << f;
+        for (int f = 0; f < 4; ++f)
+            EXPECT_FLOAT_EQ(piles[7 + f].x, columnX(hand.foundationColumns[f])) << "foundation " << f;
         EXPECT_FLOAT_EQ(piles[PILE_STOCK].x, columnX(hand.stockColumn));
         const float wasteX = columnX(hand.wasteBesideColumn) + hand.wasteOffset * kCard.width;
         EXPECT_FLOAT_EQ(piles[PILE_WASTE].x, wasteX);
@@ -132,13 +135,12 @@ TEST_P(LayoutTest, SwitchingHandsTwiceGivesBackEveryPoint) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest, ::testing::ValuesIn(kScreens),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (c == ' ') c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest, ::testing::ValuesIn(kScreens), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (c == ' ') c = '_';
+    return name;
+});
 
 class DealtPositionTest : public table_test::TableTest {
 protected:

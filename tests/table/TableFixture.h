@@ -25,9 +25,9 @@ engine::headless::Harness::Options harnessOptions(engine::Size frameSize);
 
 }  // namespace table_test
 
-#define EXPECT_POINT_NEAR(actual, expected)                                  \
-    do {                                                                     \
-        const engine::Vec2 a_ = (actual), e_ = (expected);                   \
-        EXPECT_NEAR(a_.x, e_.x, 1e-3) << #actual << " x";                    \
-        EXPECT_NEAR(a_.y, e_.y, 1e-3) << #actual << " y";                    \
+#define EXPECT_POINT_NEAR(actual, expected)                \
+    do {                                                   \
+        const engine::Vec2 a_ = (actual), e_ = (expected); \
+        EXPECT_NEAR(a_.x, e_.x, 1e-3) << #actual << " x";  \
+        EXPECT_NEAR(a_.y, e_.y, 1e-3) << #actual << " y";  \
     } while (0)

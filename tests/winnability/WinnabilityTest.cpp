@@ -52,14 +52,22 @@ struct PlayedGame : ::testing::Test {
         if (moves.empty()) return false;
         MoveKlondike mv = moves[std::uniform_int_distribution<size_t>(0, moves.size() - 1)(rng)];
         const int from = mv.fromPile, to = mv.toPile, id = mv.card.cardId;
-        if (from == PILE_STOCK) m.doMoveCardFromStockToWaste({m.listPile[PILE_STOCK].back().cardId, false}, false);
-        else if (from == PILE_WASTE && to == PILE_STOCK) m.DoTurnStock();
-        else if (from == PILE_WASTE && isTableauPile(to)) m.doMoveCardFromWasteToTable(to, id, false);
-        else if (from == PILE_WASTE) m.doMoveCardFromWasteToFoundation(to, id, false);
-        else if (isTableauPile(from) && isTableauPile(to)) m.doMoveCardFromTableToTable(from, to, id, false);
-        else if (isTableauPile(from)) m.doMoveCardFromTableToFoundation(from, to, id, false);
-        else if (isTableauPile(to)) m.doMoveCardFromFoundationToTable(from, to, id, false);
-        else m.doMoveCardFromFoundationToFoundation(from, to, id, false);
+        if (from == PILE_STOCK)
+            m.doMoveCardFromStockToWaste({m.listPile[PILE_STOCK].back().cardId, false}, false);
+        else if (from == PILE_WASTE && to == PILE_STOCK)
+            m.DoTurnStock();
+        else if (from == PILE_WASTE && isTableauPile(to))
+            m.doMoveCardFromWasteToTable(to, id, false);
+        else if (from == PILE_WASTE)
+            m.doMoveCardFromWasteToFoundation(to, id, false);
+        else if (isTableauPile(from) && isTableauPile(to))
+            m.doMoveCardFromTableToTable(from, to, id, false);
+        else if (isTableauPile(from))
+            m.doMoveCardFromTableToFoundation(from, to, id, false);
+        else if (isTableauPile(to))
+            m.doMoveCardFromFoundationToTable(from, to, id, false);
+        else
+            m.doMoveCardFromFoundationToFoundation(from, to, id, false);
         if (isTableauPile(from)) m.doUpCardLeftFromPile(from, to);
         return true;
     }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "tools/assetgen/Canvas.h"
-
 #include <functional>
 #include <map>
 #include <string>
+
+#include "tools/assetgen/Canvas.h"
 
 // Maps each picture name of the manifest to the code that draws it. A drawer gets
 // a fresh transparent surface of the manifest's size and paints the whole picture.
@@ -34,7 +34,7 @@ void addTableArt(ArtRegistry& art);  // backgrounds, their choice buttons, app i
 void drawCardFace(cairo_t* cr, double x, double y, double w, double h);
 void drawCardBack(cairo_t* cr, double x, double y, double w, double h);
 // A rank label as on the card corner: `text` in the suit colour, centred in the box.
-void drawRankText(cairo_t* cr, const std::string& text, Rgba colour, double cx, double capTop,
-                  double capHeight, double maxWidth);
+void drawRankText(cairo_t* cr, const std::string& text, Rgba colour, double cx, double capTop, double capHeight,
+                  double maxWidth);
 
 }  // namespace assetgen

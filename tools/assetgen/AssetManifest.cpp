@@ -71,9 +71,10 @@ void addCardSheet(Builder& b) {
 void addMenuSheets(Builder& b) {
     const auto m1 = kSheetMenu1;
     b.frame(m1, "thanh_ngang.png", 1280, kBarH);
-    const std::pair<const char*, int> barButtons[] = {
-        {"btn_option", kOptionButtonW}, {"btn_play", kPlayHintButtonW}, {"btn_hint", kPlayHintButtonW},
-        {"btn_undo", kUndoButtonW}};
+    const std::pair<const char*, int> barButtons[] = {{"btn_option", kOptionButtonW},
+                                                      {"btn_play", kPlayHintButtonW},
+                                                      {"btn_hint", kPlayHintButtonW},
+                                                      {"btn_undo", kUndoButtonW}};
     for (const auto& [name, width] : barButtons) {
         b.frame(m1, std::string(name) + ".png", width, kBarButtonH);
         b.frame(m1, std::string(name) + "_press.png", width, kBarButtonH);
@@ -121,8 +122,7 @@ std::vector<AssetEntry> build() {
     b.font("fonts/arial.ttf");
     b.licence("fonts/LICENSE-LiberationSans.txt");
 
-    for (int size : {48, 64, 128, 256, 512})
-        b.icon("icons/quillmoor-desk-" + std::to_string(size) + ".png", size);
+    for (int size : {48, 64, 128, 256, 512}) b.icon("icons/quillmoor-desk-" + std::to_string(size) + ".png", size);
     return b.take();
 }
 
@@ -156,8 +156,7 @@ std::string textureNameOfSheet(std::string_view sheet) {
 }
 
 const std::vector<std::string>& rankTexts() {
-    static const std::vector<std::string> r = {"A", "2", "3", "4",  "5", "6", "7",
-                                               "8", "9", "10", "J", "Q", "K"};
+    static const std::vector<std::string> r = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
     return r;
 }
 

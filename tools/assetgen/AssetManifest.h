@@ -36,7 +36,7 @@ struct AssetEntry {
     std::string name;   // exactly as the game asks for it
     int width = 0;      // pixel size of a picture (frames, image files, icons); 0 otherwise
     int height = 0;
-    double seconds = 0; // length of a sound; 0 otherwise
+    double seconds = 0;  // length of a sound; 0 otherwise
 };
 
 // The whole list, in a stable order: sheets, their frames, image files, sounds,

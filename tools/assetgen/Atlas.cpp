@@ -1,9 +1,9 @@
-#include <cstdio>
 #include "tools/assetgen/Atlas.h"
 
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
 
 namespace assetgen {

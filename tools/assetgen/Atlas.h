@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tools/assetgen/Canvas.h"
-
 #include <string>
 #include <vector>
+
+#include "tools/assetgen/Canvas.h"
 
 // Packs frames into one texture and writes the sprite-sheet property list the
 // engine's frame cache reads: no rotation, no trimming, a transparent border

@@ -18,15 +18,23 @@ Rgba mix(Rgba a, Rgba b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-Rgba lighter(Rgba c, double t) { return mix(c, {1, 1, 1, c.a}, t); }
-Rgba darker(Rgba c, double t) { return mix(c, {0, 0, 0, c.a}, t); }
-Rgba withAlpha(Rgba c, double a) { return {c.r, c.g, c.b, a}; }
+Rgba lighter(Rgba c, double t) {
+    return mix(c, {1, 1, 1, c.a}, t);
+}
+Rgba darker(Rgba c, double t) {
+    return mix(c, {0, 0, 0, c.a}, t);
+}
+Rgba withAlpha(Rgba c, double a) {
+    return {c.r, c.g, c.b, a};
+}
 
 Surface newSurface(int width, int height) {
     return Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
 }
 
-void setColour(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setColour(cairo_t* cr, Rgba c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min({r, w / 2, h / 2});
@@ -167,7 +175,9 @@ struct FontState {
 FontState fonts;
 cairo_user_data_key_t faceKey;
 
-void releaseFtFace(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
+void releaseFtFace(void* face) {
+    FT_Done_Face(static_cast<FT_Face>(face));
+}
 
 cairo_font_face_t* openFace(const std::string& path, std::string& error) {
     FT_Face face = nullptr;
@@ -228,7 +238,9 @@ void closeFonts() {
     fonts.library = nullptr;
 }
 
-cairo_font_face_t* fontFace(FontWeight weight) { return fonts.faces[weight == FontWeight::Bold ? 1 : 0]; }
+cairo_font_face_t* fontFace(FontWeight weight) {
+    return fonts.faces[weight == FontWeight::Bold ? 1 : 0];
+}
 
 TextBox measureText(cairo_t* cr, FontWeight weight, std::string_view text, double size) {
     cairo_save(cr);
@@ -249,8 +261,8 @@ void textPath(cairo_t* cr, FontWeight weight, std::string_view text, double size
     cairo_restore(cr);
 }
 
-void textPathCentred(cairo_t* cr, FontWeight weight, std::string_view text, double size, double cx,
-                     double cy, double maxWidth) {
+void textPathCentred(cairo_t* cr, FontWeight weight, std::string_view text, double size, double cx, double cy,
+                     double maxWidth) {
     TextBox b = measureText(cr, weight, text, size);
     double sx = b.width > maxWidth ? maxWidth / b.width : 1.0;
     cairo_save(cr);

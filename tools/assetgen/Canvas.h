@@ -81,8 +81,8 @@ TextBox measureText(cairo_t* cr, FontWeight weight, std::string_view text, doubl
 void textPath(cairo_t* cr, FontWeight weight, std::string_view text, double size, double x, double y);
 // Adds the outline of `text` centred (ink box) on (cx, cy), condensed horizontally
 // when it would be wider than maxWidth.
-void textPathCentred(cairo_t* cr, FontWeight weight, std::string_view text, double size, double cx,
-                     double cy, double maxWidth);
+void textPathCentred(cairo_t* cr, FontWeight weight, std::string_view text, double size, double cx, double cy,
+                     double maxWidth);
 
 // PNG bytes of the surface. Cairo writes no time chunk, so equal pixels give equal bytes.
 std::string encodePng(cairo_surface_t* surface);

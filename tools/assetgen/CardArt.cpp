@@ -1,11 +1,11 @@
-#include "tools/assetgen/ArtRegistry.h"
-#include "tools/assetgen/AssetManifest.h"
-#include "tools/assetgen/SuitShapes.h"
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
+
+#include "tools/assetgen/ArtRegistry.h"
+#include "tools/assetgen/AssetManifest.h"
+#include "tools/assetgen/SuitShapes.h"
 
 namespace assetgen {
 namespace {
@@ -169,8 +169,8 @@ void drawCardBack(cairo_t* cr, double x, double y, double w, double h) {
     cairo_restore(cr);
 }
 
-void drawRankText(cairo_t* cr, const std::string& text, Rgba colour, double cx, double capTop,
-                  double capHeight, double maxWidth) {
+void drawRankText(cairo_t* cr, const std::string& text, Rgba colour, double cx, double capTop, double capHeight,
+                  double maxWidth) {
     const double size = capHeight / (measureText(cr, FontWeight::Bold, "H", 100).height / 100);
     // Glyphs are packed by their ink boxes so "10" stays as tall as "A" in a corner.
     const double gap = capHeight * 0.03;
@@ -203,8 +203,7 @@ void addCardArt(ArtRegistry& art) {
     art.add("card_bg_0.png", [](cairo_t* cr, int, int) { drawFaceBase(cr); });
     art.add("card_back_1.png", [](cairo_t* cr, int, int) { drawBackBase(cr); });
     art.add("card_red_0.png", [](cairo_t* cr, int, int) { drawTint(cr, hex(0xE53935, 0.22), hex(0xE0261F, 0.95)); });
-    art.add("card_yellow_0.png",
-            [](cairo_t* cr, int, int) { drawTint(cr, hex(0xFFC400, 0.24), hex(0xFFB300, 1.0)); });
+    art.add("card_yellow_0.png", [](cairo_t* cr, int, int) { drawTint(cr, hex(0xFFC400, 0.24), hex(0xFFB300, 1.0)); });
 
     const auto& suits = assets::suitWords();
     for (int s = 0; s < 4; ++s) {
@@ -229,8 +228,8 @@ void addCardArt(ArtRegistry& art) {
                 // frame, which is wide enough for its digits unsqueezed.
                 const double left = rank.size() > 1 ? kLabelMargin - 2 : kLabelMargin;
                 const double maxW = rank.size() > 1 ? w - left - 2 : 59;
-                drawRankText(cr, rank, red ? palette::kRed : palette::kBlack, left + maxW / 2, kCapTop,
-                             kCapHeight, maxW);
+                drawRankText(cr, rank, red ? palette::kRed : palette::kBlack, left + maxW / 2, kCapTop, kCapHeight,
+                             maxW);
             });
         }
     }

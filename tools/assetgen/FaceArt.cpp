@@ -1,8 +1,8 @@
+#include <cmath>
+
 #include "tools/assetgen/ArtRegistry.h"
 #include "tools/assetgen/AssetManifest.h"
 #include "tools/assetgen/SuitShapes.h"
-
-#include <cmath>
 
 // The twelve court pictures: one bust per rank and suit in a framed panel, robed
 // in the suit's colour, told apart by headwear, hair and what each one holds.
@@ -21,10 +21,18 @@ Look lookOf(int suit) {
     l.robe = c;
     l.robeLight = lighter(c, isRedSuit(suit) ? 0.18 : 0.22);
     switch (suit) {
-        case kSpade: l.hair = hex(0x2D3038); break;
-        case kClub: l.hair = hex(0x6E4A2C); break;
-        case kDiamond: l.hair = hex(0xD9A243); break;
-        default: l.hair = hex(0x8F3A20); break;
+        case kSpade:
+            l.hair = hex(0x2D3038);
+            break;
+        case kClub:
+            l.hair = hex(0x6E4A2C);
+            break;
+        case kDiamond:
+            l.hair = hex(0xD9A243);
+            break;
+        default:
+            l.hair = hex(0x8F3A20);
+            break;
     }
     l.hairDark = darker(l.hair, 0.25);
     l.panel = isRedSuit(suit) ? hex(0xFCEBE7) : hex(0xE9EDF2);
@@ -35,8 +43,12 @@ Look lookOf(int suit) {
 constexpr double kHx = 68, kHy = 62, kHrx = 15.5, kHry = 19;
 constexpr double kPanelX = 8, kPanelY = 2, kPanelW = 120, kPanelH = 128;
 
-const Rgba& gold() { return palette::kGold; }
-const Rgba& goldDark() { return palette::kGoldDark; }
+const Rgba& gold() {
+    return palette::kGold;
+}
+const Rgba& goldDark() {
+    return palette::kGoldDark;
+}
 
 void robeShape(cairo_t* cr) {
     cairo_move_to(cr, 12, 146);
@@ -644,22 +656,34 @@ void bigQuill(cairo_t* cr, double x, double y, const Look& l) {
 void drawProp(cairo_t* cr, Rank rank, int suit, const Look& l) {
     switch (rank) {
         case Rank::King:
-            if (suit == kSpade) sword(cr, 104);
-            else if (suit == kClub) axe(cr, 37);
-            else if (suit == kDiamond) sceptre(cr, 104, l);
-            else orb(cr, 101, 108, l);
+            if (suit == kSpade)
+                sword(cr, 104);
+            else if (suit == kClub)
+                axe(cr, 37);
+            else if (suit == kDiamond)
+                sceptre(cr, 104, l);
+            else
+                orb(cr, 101, 108, l);
             break;
         case Rank::Queen:
-            if (suit == kSpade) fan(cr, 38, 122, l);
-            else if (suit == kClub) tulip(cr, 104, 54, l);
-            else if (suit == kDiamond) mirror(cr, 31, 88);
-            else rose(cr, 104, 52, l);
+            if (suit == kSpade)
+                fan(cr, 38, 122, l);
+            else if (suit == kClub)
+                tulip(cr, 104, 54, l);
+            else if (suit == kDiamond)
+                mirror(cr, 31, 88);
+            else
+                rose(cr, 104, 52, l);
             break;
         case Rank::Jack:
-            if (suit == kSpade) spear(cr, 106);
-            else if (suit == kClub) mace(cr, 30);
-            else if (suit == kDiamond) shield(cr, 32, 104, l);
-            else bigQuill(cr, 104, 70, l);
+            if (suit == kSpade)
+                spear(cr, 106);
+            else if (suit == kClub)
+                mace(cr, 30);
+            else if (suit == kDiamond)
+                shield(cr, 32, 104, l);
+            else
+                bigQuill(cr, 104, 70, l);
             break;
     }
 }
@@ -690,8 +714,12 @@ void drawCourt(cairo_t* cr, Rank rank, int suit) {
     if (propBehind) drawProp(cr, rank, suit, l);
 
     switch (rank) {
-        case Rank::King: shortHairBack(cr, l); break;
-        case Rank::Queen: longHairBack(cr, l, suit); break;
+        case Rank::King:
+            shortHairBack(cr, l);
+            break;
+        case Rank::Queen:
+            longHairBack(cr, l, suit);
+            break;
         case Rank::Jack:
             shortHairBack(cr, l);
             cairo_move_to(cr, kHx - 19, kHy - 4);

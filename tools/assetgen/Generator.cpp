@@ -1,17 +1,19 @@
 #include "tools/assetgen/Generator.h"
 
+#include <sstream>
+
 #include "tools/assetgen/AssetManifest.h"
 #include "tools/assetgen/Atlas.h"
 #include "tools/assetgen/FileIO.h"
 #include "tools/assetgen/Pictures.h"
 #include "tools/assetgen/Sound.h"
 
-#include <sstream>
-
 namespace assetgen {
 namespace {
 
-std::string join(const std::string& dir, const std::string& name) { return dir + "/" + name; }
+std::string join(const std::string& dir, const std::string& name) {
+    return dir + "/" + name;
+}
 
 bool writeSheets(const Pictures& pictures, const std::string& outDir, std::string& error) {
     for (const auto& sheet : assets::sheetNames()) {

@@ -1,9 +1,9 @@
-#include "tools/assetgen/ArtRegistry.h"
-#include "tools/assetgen/AssetManifest.h"
-
 #include <cmath>
 #include <functional>
 #include <string>
+
+#include "tools/assetgen/ArtRegistry.h"
+#include "tools/assetgen/AssetManifest.h"
 
 // Menu bar, popups and their buttons. One look throughout: dark glass for the
 // bar and the round buttons over the table, bright pills for actions, a light
@@ -26,8 +26,8 @@ void gearIcon(cairo_t* cr, double cx, double cy, double s, Rgba c) {
     for (int i = 0; i < teeth; ++i) {
         const double a = 2 * M_PI * i / teeth;
         const double half = M_PI / teeth;
-        const double pts[][2] = {{root, a - half * 0.95}, {outer, a - half * 0.48}, {outer, a + half * 0.48},
-                                 {root, a + half * 0.95}};
+        const double pts[][2] = {
+            {root, a - half * 0.95}, {outer, a - half * 0.48}, {outer, a + half * 0.48}, {root, a + half * 0.95}};
         for (const auto& p : pts) cairo_line_to(cr, cx + p[0] * std::cos(p[1]), cy + p[0] * std::sin(p[1]));
     }
     cairo_close_path(cr);
@@ -234,8 +234,8 @@ struct PillColours {
     Rgba top, bottom;
 };
 
-void pillButton(cairo_t* cr, int w, int h, PillColours col, const Icon& icon, const std::string& word,
-                double textSize, bool pressed) {
+void pillButton(cairo_t* cr, int w, int h, PillColours col, const Icon& icon, const std::string& word, double textSize,
+                bool pressed) {
     const double m = 8, sink = pressed ? 3 : 0, bh = h - 2 * m - 3;
     roundedRect(cr, m + 2, m + 4, w - 2 * m - 4, bh - 2, bh / 2);
     softShadow(cr, 0, pressed ? 0.5 : 2, pressed ? 1.5 : 2, 0.4);
@@ -416,13 +416,11 @@ void addMenuArt(ArtRegistry& art) {
                           {"public/more_games", kPurplePill, gridIcon, "More Games", 42, false},
                           {"auto_complete", kGoldPill, wandIcon, "Auto Complete", 38, true}};
     for (const auto& p : pills) {
-        art.add(std::string(p.name) + ".png", [p](cairo_t* cr, int w, int h) {
-            pillButton(cr, w, h, p.colours, p.icon, p.word, p.size, false);
-        });
+        art.add(std::string(p.name) + ".png",
+                [p](cairo_t* cr, int w, int h) { pillButton(cr, w, h, p.colours, p.icon, p.word, p.size, false); });
         if (p.hasPressed)
-            art.add(std::string(p.name) + "_press.png", [p](cairo_t* cr, int w, int h) {
-                pillButton(cr, w, h, p.colours, p.icon, p.word, p.size, true);
-            });
+            art.add(std::string(p.name) + "_press.png",
+                    [p](cairo_t* cr, int w, int h) { pillButton(cr, w, h, p.colours, p.icon, p.word, p.size, true); });
     }
 
     art.add("screen_option.png", optionPanel);

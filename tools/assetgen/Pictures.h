@@ -1,10 +1,10 @@
 #pragma once
 
-#include "tools/assetgen/AssetManifest.h"
-#include "tools/assetgen/Canvas.h"
-
 #include <map>
 #include <string>
+
+#include "tools/assetgen/AssetManifest.h"
+#include "tools/assetgen/Canvas.h"
 
 namespace assetgen {
 

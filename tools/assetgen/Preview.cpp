@@ -1,13 +1,13 @@
 #include "tools/assetgen/Preview.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "tools/assetgen/AssetManifest.h"
 #include "tools/assetgen/FileIO.h"
 #include "tools/assetgen/Pictures.h"
 #include "tools/assetgen/SuitShapes.h"
-
-#include <algorithm>
-#include <cmath>
-#include <vector>
 
 namespace assetgen {
 namespace {
@@ -143,13 +143,10 @@ void drawTable(const Screen& s, double W, double H, Overlay overlay, int bg) {
     s.card(12 * 4 + 3, waste + 0.5 * cw, top);
 
     // A game under way: backs 0.2 card heights apart, face-up runs 0.4 apart.
-    const int faceUp[7][4] = {{12 * 4 + 2, 11 * 4 + 0, 10 * 4 + 3, -1},
-                              {9 * 4 + 1, -1, -1, -1},
-                              {4 * 4 + 2, 3 * 4 + 0, -1, -1},
-                              {11 * 4 + 1, 10 * 4 + 2, 9 * 4 + 0, 8 * 4 + 3},
-                              {6 * 4 + 3, -1, -1, -1},
-                              {8 * 4 + 1, 7 * 4 + 3, -1, -1},
-                              {10 * 4 + 0, 9 * 4 + 3, 8 * 4 + 0, -1}};
+    const int faceUp[7][4] = {
+        {12 * 4 + 2, 11 * 4 + 0, 10 * 4 + 3, -1},       {9 * 4 + 1, -1, -1, -1}, {4 * 4 + 2, 3 * 4 + 0, -1, -1},
+        {11 * 4 + 1, 10 * 4 + 2, 9 * 4 + 0, 8 * 4 + 3}, {6 * 4 + 3, -1, -1, -1}, {8 * 4 + 1, 7 * 4 + 3, -1, -1},
+        {10 * 4 + 0, 9 * 4 + 3, 8 * 4 + 0, -1}};
     const int down[7] = {0, 1, 2, 2, 4, 4, 5};
     for (int c = 0; c < 7; ++c) {
         double y = tab;
@@ -307,11 +304,13 @@ bool writeCardPreview(const GeneratorOptions& options, const std::string& path, 
     x += w + gap;
     putImage(cr, pictures.get("des-card-baground_0.png"), x, y);
     cairo_surface_t* ace = pictures.get("des-A-baground_0.png");
-    putImage(cr, ace, x + (w - cairo_image_surface_get_width(ace)) / 2, y + (h - cairo_image_surface_get_height(ace)) / 2);
+    putImage(cr, ace, x + (w - cairo_image_surface_get_width(ace)) / 2,
+             y + (h - cairo_image_surface_get_height(ace)) / 2);
     x += w + gap;
     putImage(cr, pictures.get("des-card-baground_0.png"), x, y);
     cairo_surface_t* rot = pictures.get("btn-rotate.png");
-    putImage(cr, rot, x + (w - cairo_image_surface_get_width(rot)) / 2, y + (h - cairo_image_surface_get_height(rot)) / 2);
+    putImage(cr, rot, x + (w - cairo_image_surface_get_width(rot)) / 2,
+             y + (h - cairo_image_surface_get_height(rot)) / 2);
     x += w + gap * 3;
 
     // A column as play leaves it: backs 0.2 card heights apart, a face-up run 0.4 apart.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tools/assetgen/Generator.h"
-
 #include <string>
+
+#include "tools/assetgen/Generator.h"
 
 // Pictures to look at while working on the art; none of them is shipped.
 namespace assetgen {

@@ -15,7 +15,9 @@ constexpr double kTwoPi = 2.0 * M_PI;
 
 using Buffer = std::vector<double>;
 
-Buffer silence(double seconds) { return Buffer(static_cast<size_t>(std::lround(seconds * kSr)), 0.0); }
+Buffer silence(double seconds) {
+    return Buffer(static_cast<size_t>(std::lround(seconds * kSr)), 0.0);
+}
 
 // Uniform noise from a fixed seed; the raw generator output is mapped by hand
 // because the standard distributions may differ between library versions.
@@ -130,8 +132,8 @@ Buffer riffle() {
         for (size_t i = 0; i < len && s0 + i < out.size(); ++i) {
             const double t = i / kSr;
             const double n = noise.next();
-            out[s0 + i] += amp * (1.6 * body(n) * attackDecay(t, 0.0006, 0.0055) +
-                                  0.35 * low(n) * attackDecay(t, 0.001, 0.004));
+            out[s0 + i] +=
+                amp * (1.6 * body(n) * attackDecay(t, 0.0006, 0.0055) + 0.35 * low(n) * attackDecay(t, 0.001, 0.004));
         }
     }
     Biquad hush = Biquad::lowPass(1200, 0.7);

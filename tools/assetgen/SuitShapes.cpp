@@ -70,10 +70,18 @@ void suitPath(cairo_t* cr, int suit, double cx, double cy, double size) {
     cairo_scale(cr, size / 2, size / 2);
     cairo_new_sub_path(cr);
     switch (suit) {
-        case kSpade: spade(cr); break;
-        case kClub: club(cr); break;
-        case kDiamond: diamond(cr); break;
-        default: heart(cr); break;
+        case kSpade:
+            spade(cr);
+            break;
+        case kClub:
+            club(cr);
+            break;
+        case kDiamond:
+            diamond(cr);
+            break;
+        default:
+            heart(cr);
+            break;
     }
     cairo_restore(cr);
 }

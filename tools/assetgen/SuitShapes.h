@@ -7,7 +7,9 @@ namespace assetgen {
 
 enum Suit { kSpade = 0, kClub = 1, kDiamond = 2, kHeart = 3 };
 
-inline bool isRedSuit(int suit) { return suit == kDiamond || suit == kHeart; }
+inline bool isRedSuit(int suit) {
+    return suit == kDiamond || suit == kHeart;
+}
 
 namespace palette {
 inline const Rgba kRed = hex(0xD22B2B);
@@ -23,7 +25,9 @@ inline const Rgba kSilverDark = hex(0x8C9AA3);
 inline const Rgba kWhite = hex(0xFFFFFF);
 }  // namespace palette
 
-inline Rgba suitColour(int suit) { return isRedSuit(suit) ? palette::kRed : palette::kBlack; }
+inline Rgba suitColour(int suit) {
+    return isRedSuit(suit) ? palette::kRed : palette::kBlack;
+}
 
 // Adds the outline of a suit symbol to the path, centred on (cx, cy), `size` tall.
 // All sub-paths turn the same way, so a nonzero fill gives the whole symbol.

@@ -1,12 +1,12 @@
-#include "tools/assetgen/ArtRegistry.h"
-#include "tools/assetgen/AssetManifest.h"
-#include "tools/assetgen/SuitShapes.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
+
+#include "tools/assetgen/ArtRegistry.h"
+#include "tools/assetgen/AssetManifest.h"
+#include "tools/assetgen/SuitShapes.h"
 
 namespace assetgen {
 namespace {

@@ -1,9 +1,9 @@
-#include "tools/assetgen/Generator.h"
-#include "tools/assetgen/Preview.h"
-
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "tools/assetgen/Generator.h"
+#include "tools/assetgen/Preview.h"
 
 #ifndef QD_FONT_DIR
 #define QD_FONT_DIR "/usr/share/fonts/truetype/liberation2"
@@ -31,13 +31,20 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return usage();
         const std::string value = argv[++i];
-        if (arg == "--out") outDir = value;
-        else if (arg == "--contact-sheet") contactSheet = value;
-        else if (arg == "--card-preview") cardPreview = value;
-        else if (arg == "--table-preview") tablePreview = value;
-        else if (arg == "--font-dir") options.fontDir = value;
-        else if (arg == "--licence") options.licenceSource = value;
-        else return usage();
+        if (arg == "--out")
+            outDir = value;
+        else if (arg == "--contact-sheet")
+            contactSheet = value;
+        else if (arg == "--card-preview")
+            cardPreview = value;
+        else if (arg == "--table-preview")
+            tablePreview = value;
+        else if (arg == "--font-dir")
+            options.fontDir = value;
+        else if (arg == "--licence")
+            options.licenceSource = value;
+        else
+            return usage();
     }
     if (outDir.empty() && contactSheet.empty() && cardPreview.empty() && tablePreview.empty()) return usage();
 

@@ -60,16 +60,24 @@ Harness::~Harness() {
     }
 }
 
-void Harness::step(float dt) { Director::getInstance()->step(dt); }
+void Harness::step(float dt) {
+    Director::getInstance()->step(dt);
+}
 
 void Harness::advance(double seconds, float dt) {
     auto frames = static_cast<long>(std::ceil(seconds / dt - 1e-6));
     for (long i = 0; i < frames; ++i) step(dt);
 }
 
-void Harness::touchDown(Vec2 p) { Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(p); }
-void Harness::touchMove(Vec2 p) { Director::getInstance()->getEventDispatcher()->dispatchTouchMoved(p); }
-void Harness::touchUp(Vec2 p) { Director::getInstance()->getEventDispatcher()->dispatchTouchEnded(p); }
+void Harness::touchDown(Vec2 p) {
+    Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(p);
+}
+void Harness::touchMove(Vec2 p) {
+    Director::getInstance()->getEventDispatcher()->dispatchTouchMoved(p);
+}
+void Harness::touchUp(Vec2 p) {
+    Director::getInstance()->getEventDispatcher()->dispatchTouchEnded(p);
+}
 
 void Harness::tap(Vec2 p) {
     touchDown(p);
@@ -82,6 +90,8 @@ void Harness::drag(Vec2 from, Vec2 to, int steps) {
     touchUp(to);
 }
 
-void Harness::keyRelease(KeyCode key) { Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(key); }
+void Harness::keyRelease(KeyCode key) {
+    Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(key);
+}
 
 }  // namespace engine::headless

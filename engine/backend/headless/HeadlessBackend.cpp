@@ -44,13 +44,17 @@ bool HeadlessBackend::loadTexture(const std::string& fullPath, TextureInfo& out)
     return true;
 }
 
-void HeadlessBackend::releaseTexture(uintptr_t handle) { m_textures.erase(handle); }
+void HeadlessBackend::releaseTexture(uintptr_t handle) {
+    m_textures.erase(handle);
+}
 
 Size HeadlessBackend::measureText(const TextStyle& style, const std::string& text) {
     return m_text.measure(style.fontPath, static_cast<int>(std::lround(style.fontSize)), text);
 }
 
-void HeadlessBackend::beginFrame() { m_current.clear(); }
+void HeadlessBackend::beginFrame() {
+    m_current.clear();
+}
 
 void HeadlessBackend::drawTexture(uintptr_t handle, const Rect&, Size quad, const Transform& world, Color3B,
                                   uint8_t opacity) {

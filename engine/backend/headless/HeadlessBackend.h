@@ -24,7 +24,6 @@ public:
         std::string message, title;
     };
 
-
     bool loadTexture(const std::string& fullPath, TextureInfo& out) override;
     void releaseTexture(uintptr_t handle) override;
     Size measureText(const TextStyle& style, const std::string& text) override;

@@ -11,8 +11,12 @@ namespace engine::headless {
 namespace {
 
 // 26.6 fixed point to whole pixels, rounded as SDL_ttf rounds.
-int floorPixels(long v) { return static_cast<int>((v & -64) / 64); }
-int ceilPixels(long v) { return static_cast<int>(((v + 63) & -64) / 64); }
+int floorPixels(long v) {
+    return static_cast<int>((v & -64) / 64);
+}
+int ceilPixels(long v) {
+    return static_cast<int>(((v + 63) & -64) / 64);
+}
 
 constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
 

@@ -31,7 +31,9 @@ DisplayWait::DisplayWait(SDL_Window* window) {
 #endif
 }
 
-bool DisplayWait::pending() const { return wait(0); }
+bool DisplayWait::pending() const {
+    return wait(0);
+}
 
 bool DisplayWait::wait(int ms) const {
 #ifdef QD_DISPLAY_WAIT

@@ -19,7 +19,9 @@ enum Call : uint64_t { kTexture = 1, kText = 2, kRect = 3 };
 
 }  // namespace
 
-void FrameSignature::Hasher::add(uint64_t v) { m_h = mix(m_h ^ mix(v + 0x9e3779b97f4a7c15ull)); }
+void FrameSignature::Hasher::add(uint64_t v) {
+    m_h = mix(m_h ^ mix(v + 0x9e3779b97f4a7c15ull));
+}
 
 void FrameSignature::Hasher::add(float v) {
     v += 0.0f;  // -0 and +0 draw alike
@@ -68,8 +70,10 @@ PixelBox quadBox(const Transform& t, Size quad, float marginX, float marginY) {
     auto clampCoord = [](float v) { return std::isfinite(v) ? std::clamp(v, -1.0e8f, 1.0e8f) : 0.0f; };
     if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY))
         return {-100000000, -100000000, 100000000, 100000000};
-    return {static_cast<int>(std::floor(clampCoord(minX - marginX))), static_cast<int>(std::floor(clampCoord(minY - marginY))),
-            static_cast<int>(std::ceil(clampCoord(maxX + marginX))), static_cast<int>(std::ceil(clampCoord(maxY + marginY)))};
+    return {static_cast<int>(std::floor(clampCoord(minX - marginX))),
+            static_cast<int>(std::floor(clampCoord(minY - marginY))),
+            static_cast<int>(std::ceil(clampCoord(maxX + marginX))),
+            static_cast<int>(std::ceil(clampCoord(maxY + marginY)))};
 }
 
 }  // namespace
@@ -79,8 +83,8 @@ void FrameSignature::record(const Hasher& call, const PixelBox& box) {
     m_currentCalls.push_back({call.value(), box});
 }
 
-void FrameSignature::drawTexture(uintptr_t handle, const Rect& source, Size quad, const Transform& world,
-                                 Color3B tint, uint8_t opacity) {
+void FrameSignature::drawTexture(uintptr_t handle, const Rect& source, Size quad, const Transform& world, Color3B tint,
+                                 uint8_t opacity) {
     // What the real backend skips does not count: an invisible change needs no frame.
     if (opacity == 0) return;
     Hasher h;
@@ -122,10 +126,14 @@ void FrameSignature::drawText(const TextStyle& style, const std::string& text, S
     // within 4 % or 2 pixels of each other; the shadow is the same box moved.
     const Transform t = m_toOutput * world;
     PixelBox box = quadBox(t, quad, 0, 0);
-    if (style.shadow) box = box.united(quadBox(t * Transform::translation(style.shadowOffset.x, style.shadowOffset.y), quad, 0, 0));
-    const float mx = 0.05f * static_cast<float>(box.x1 - box.x0) + 3, my = 0.05f * static_cast<float>(box.y1 - box.y0) + 3;
-    box = {static_cast<int>(std::floor(static_cast<float>(box.x0) - mx)), static_cast<int>(std::floor(static_cast<float>(box.y0) - my)),
-           static_cast<int>(std::ceil(static_cast<float>(box.x1) + mx)), static_cast<int>(std::ceil(static_cast<float>(box.y1) + my))};
+    if (style.shadow)
+        box = box.united(quadBox(t * Transform::translation(style.shadowOffset.x, style.shadowOffset.y), quad, 0, 0));
+    const float mx = 0.05f * static_cast<float>(box.x1 - box.x0) + 3,
+                my = 0.05f * static_cast<float>(box.y1 - box.y0) + 3;
+    box = {static_cast<int>(std::floor(static_cast<float>(box.x0) - mx)),
+           static_cast<int>(std::floor(static_cast<float>(box.y0) - my)),
+           static_cast<int>(std::ceil(static_cast<float>(box.x1) + mx)),
+           static_cast<int>(std::ceil(static_cast<float>(box.y1) + my))};
     record(h, box);
 }
 

@@ -5,7 +5,9 @@
 
 #ifndef QD_LOAD_MIXER_AT_RUNTIME
 
-bool engine::sdl::mixerLibraryLoaded() { return true; }
+bool engine::sdl::mixerLibraryLoaded() {
+    return true;
+}
 
 #else
 
@@ -25,7 +27,9 @@ F entry(const char* name) {
 
 }  // namespace
 
-bool engine::sdl::mixerLibraryLoaded() { return mixer() != nullptr; }
+bool engine::sdl::mixerLibraryLoaded() {
+    return mixer() != nullptr;
+}
 
 // Each forwarder looks its function up on its first call, with the type the
 // header gives it.

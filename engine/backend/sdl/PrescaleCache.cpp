@@ -1,9 +1,10 @@
 #include "engine/backend/sdl/PrescaleCache.h"
-#include "engine/backend/sdl/TextureLru.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "engine/backend/sdl/TextureLru.h"
 
 namespace engine::sdl {
 namespace {
@@ -70,7 +71,8 @@ SDL_Surface* PrescaleCache::resample(SDL_Surface* source, const SDL_Rect& rect, 
         for (int x = 0; x < width; ++x) {
             float acc[4] = {0, 0, 0, 0};
             for (const Tap& t : down[static_cast<size_t>(y)]) {
-                const float* p = &rows[(static_cast<size_t>(t.index) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+                const float* p =
+                    &rows[(static_cast<size_t>(t.index) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
                 for (int c = 0; c < 4; ++c) acc[c] += p[c] * t.weight;
             }
             uint8_t* q = line + static_cast<size_t>(x) * 4;
@@ -86,7 +88,9 @@ SDL_Surface* PrescaleCache::resample(SDL_Surface* source, const SDL_Rect& rect, 
 PrescaleCache::PrescaleCache(SDL_Renderer* renderer, size_t maxBytes, size_t maxEntries)
     : m_renderer(renderer), m_maxBytes(maxBytes), m_maxEntries(maxEntries ? maxEntries : 1) {}
 
-PrescaleCache::~PrescaleCache() { clear(); }
+PrescaleCache::~PrescaleCache() {
+    clear();
+}
 
 PrescaleCache::Entry PrescaleCache::find(uintptr_t handle, const SDL_Rect& rect, int width, int height) {
     const auto it = m_index.find(Key{handle, rect.x, rect.y, rect.w, rect.h, width, height});
@@ -108,7 +112,8 @@ PrescaleCache::Entry PrescaleCache::get(uintptr_t handle, SDL_Surface* source, c
     if (SDL_Surface* scaled = resample(source, rect, width, height)) {
         bool opaque = true;
         for (int y = 0; y < height && opaque; ++y) {
-            const auto* line = static_cast<const uint8_t*>(scaled->pixels) + static_cast<size_t>(y) * static_cast<size_t>(scaled->pitch);
+            const auto* line = static_cast<const uint8_t*>(scaled->pixels) +
+                               static_cast<size_t>(y) * static_cast<size_t>(scaled->pitch);
             for (int x = 0; x < width; ++x)
                 if (line[static_cast<size_t>(x) * 4 + 3] != 255) {
                     opaque = false;

@@ -33,7 +33,9 @@ SdlAudio::SdlAudio(const Options& options) {
     m_open = true;
 }
 
-SdlAudio::~SdlAudio() { end(); }
+SdlAudio::~SdlAudio() {
+    end();
+}
 
 size_t SdlAudio::loadedEffects() const {
     return static_cast<size_t>(std::count_if(m_chunks.begin(), m_chunks.end(), [](auto& kv) { return kv.second; }));
@@ -60,7 +62,9 @@ Mix_Chunk* SdlAudio::chunkFor(const std::string& path) {
     return chunk;
 }
 
-void SdlAudio::preloadEffect(const std::string& path) { chunkFor(path); }
+void SdlAudio::preloadEffect(const std::string& path) {
+    chunkFor(path);
+}
 
 unsigned int SdlAudio::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     (void)pitch;  // SDL_mixer has no resampling per play: everything plays at 1.0.

@@ -49,8 +49,8 @@ bool pngIsWhole(const std::string& data) {
     size_t at = 8;
     bool header = false, image = false;
     while (at + 12 <= data.size()) {
-        const uint32_t length = (uint32_t(p[at]) << 24) | (uint32_t(p[at + 1]) << 16) | (uint32_t(p[at + 2]) << 8) |
-                                uint32_t(p[at + 3]);
+        const uint32_t length =
+            (uint32_t(p[at]) << 24) | (uint32_t(p[at + 1]) << 16) | (uint32_t(p[at + 2]) << 8) | uint32_t(p[at + 3]);
         if (length > 0x7fffffffu || data.size() - at - 12 < length) return false;
         const std::string type(reinterpret_cast<const char*>(p + at + 4), 4);
         if (!header && type != "IHDR") return false;
@@ -91,9 +91,13 @@ SDL_Surface* halve(SDL_Surface* full) {
 }
 
 // The prescale cache keys the half-size copy of an image apart from the image.
-uintptr_t halfKey(uintptr_t handle) { return handle | (uintptr_t(1) << (sizeof(uintptr_t) * 8 - 1)); }
+uintptr_t halfKey(uintptr_t handle) {
+    return handle | (uintptr_t(1) << (sizeof(uintptr_t) * 8 - 1));
+}
 
-bool even(const SDL_Rect& r) { return r.x % 2 == 0 && r.y % 2 == 0 && r.w % 2 == 0 && r.h % 2 == 0; }
+bool even(const SDL_Rect& r) {
+    return r.x % 2 == 0 && r.y % 2 == 0 && r.w % 2 == 0 && r.h % 2 == 0;
+}
 
 // A freed full-size image (megabytes) would otherwise stay in the allocator's
 // free lists: glibc raises its mmap threshold after such a free, so the next
@@ -110,7 +114,9 @@ size_t surfaceBytes(const SDL_Surface* s) {
     return s ? static_cast<size_t>(s->h) * static_cast<size_t>(s->pitch) : 0;
 }
 
-bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool finite(Vec2 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 // An SDL_RWops that appends whatever is written to a string.
 SDL_RWops* stringWriter(std::string& sink) {
@@ -161,16 +167,22 @@ Letterbox Letterbox::fit(Size design, int outputWidth, int outputHeight) {
     return b;
 }
 
-Vec2 Letterbox::toOutput(Vec2 p) const { return {offsetX + p.x * scale, offsetY + (design.height - p.y) * scale}; }
+Vec2 Letterbox::toOutput(Vec2 p) const {
+    return {offsetX + p.x * scale, offsetY + (design.height - p.y) * scale};
+}
 
 Vec2 Letterbox::toDesign(Vec2 q) const {
     if (scale <= 0) return {};
     return {(q.x - offsetX) / scale, design.height - (q.y - offsetY) / scale};
 }
 
-SDL_FRect Letterbox::content() const { return {offsetX, offsetY, design.width * scale, design.height * scale}; }
+SDL_FRect Letterbox::content() const {
+    return {offsetX, offsetY, design.width * scale, design.height * scale};
+}
 
-Transform Letterbox::designToOutput() const { return {scale, 0, 0, -scale, offsetX, offsetY + design.height * scale}; }
+Transform Letterbox::designToOutput() const {
+    return {scale, 0, 0, -scale, offsetX, offsetY + design.height * scale};
+}
 
 Color4B FrameImage::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
@@ -203,9 +215,8 @@ bool SdlRenderBackend::loadTexture(const std::string& fullPath, TextureInfo& out
     int w = 0, h = 0;
     if (!pngSize(data, w, h) || !pngIsWhole(data)) return false;
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(m_renderer, &info) == 0 &&
-        ((info.max_texture_width > 0 && w > info.max_texture_width) ||
-         (info.max_texture_height > 0 && h > info.max_texture_height)))
+    if (SDL_GetRendererInfo(m_renderer, &info) == 0 && ((info.max_texture_width > 0 && w > info.max_texture_width) ||
+                                                        (info.max_texture_height > 0 && h > info.max_texture_height)))
         return false;
     // The pixels wait for the first draw: a sheet that is never shown costs
     // neither start-up time nor memory.
@@ -266,7 +277,8 @@ bool SdlRenderBackend::decodeFull(Texture& t) {
         m_decodedSinceRelease = true;
         if (t.freedAt != std::chrono::steady_clock::time_point{}) {
             const bool soon = std::chrono::steady_clock::now() - t.freedAt < kDecodedAgainWithin;
-            t.keepFor = soon ? std::min<std::chrono::steady_clock::duration>(2 * t.keepFor, kLongestKeep) : kKeepDecodedFor;
+            t.keepFor =
+                soon ? std::min<std::chrono::steady_clock::duration>(2 * t.keepFor, kLongestKeep) : kKeepDecodedFor;
         }
         return true;
     }
@@ -368,8 +380,9 @@ std::string SdlRenderBackend::describeImages() const {
 }
 
 size_t SdlRenderBackend::decodedTextureCount() const {
-    return static_cast<size_t>(std::count_if(m_textures.begin(), m_textures.end(),
-                                             [](const auto& kv) { return kv.second.pixels || kv.second.half || kv.second.texture; }));
+    return static_cast<size_t>(std::count_if(m_textures.begin(), m_textures.end(), [](const auto& kv) {
+        return kv.second.pixels || kv.second.half || kv.second.texture;
+    }));
 }
 
 Size SdlRenderBackend::measureText(const TextStyle& style, const std::string& text) {
@@ -411,10 +424,10 @@ void SdlRenderBackend::beginFrame() {
     // Whatever reaches past the design area must not paint the bars.
     SDL_FRect c = m_box.content();
     const PixelBox output{0, 0, m_box.outputWidth, m_box.outputHeight};
-    const PixelBox content = PixelBox{static_cast<int>(std::floor(c.x + 0.001f)), static_cast<int>(std::floor(c.y + 0.001f)),
-                                      static_cast<int>(std::ceil(c.x + c.w - 0.001f)),
-                                      static_cast<int>(std::ceil(c.y + c.h - 0.001f))}
-                                 .intersected(output);
+    const PixelBox content =
+        PixelBox{static_cast<int>(std::floor(c.x + 0.001f)), static_cast<int>(std::floor(c.y + 0.001f)),
+                 static_cast<int>(std::ceil(c.x + c.w - 0.001f)), static_cast<int>(std::ceil(c.y + c.h - 0.001f))}
+            .intersected(output);
     m_drawRegions.clear();
     // Only the software renderer draws into a frame that outlives the present.
     // The dialog draws over the whole output, clip or not: with it open every
@@ -431,7 +444,8 @@ void SdlRenderBackend::beginFrame() {
             SDL_RenderFillRect(m_renderer, &rect);
             m_pixelsCleared += r.area();
             const PixelBox inside = r.intersected(content);
-            if (!inside.empty()) m_drawRegions.push_back({inside.x0, inside.y0, inside.x1 - inside.x0, inside.y1 - inside.y0});
+            if (!inside.empty())
+                m_drawRegions.push_back({inside.x0, inside.y0, inside.x1 - inside.x0, inside.y1 - inside.y0});
         }
         m_clip = {0, 0, 0, 0};
         m_clipSet = false;
@@ -441,7 +455,8 @@ void SdlRenderBackend::beginFrame() {
     SDL_RenderClear(m_renderer);
     m_pixelsCleared = output.area();
     if (!(content == output)) {
-        SDL_Rect clip{content.x0, content.y0, std::max(0, content.x1 - content.x0), std::max(0, content.y1 - content.y0)};
+        SDL_Rect clip{content.x0, content.y0, std::max(0, content.x1 - content.x0),
+                      std::max(0, content.y1 - content.y0)};
         SDL_RenderSetClipRect(m_renderer, &clip);
     }
 }
@@ -497,8 +512,8 @@ void SdlRenderBackend::drawQuad(SDL_Texture* texture, float u0, float v0, float 
     ++m_quads;
 }
 
-bool SdlRenderBackend::drawPrescaled(uintptr_t handle, Texture& tex, const Rect& source, Size quad,
-                                     const Transform& t, SDL_Color color) {
+bool SdlRenderBackend::drawPrescaled(uintptr_t handle, Texture& tex, const Rect& source, Size quad, const Transform& t,
+                                     SDL_Color color) {
     // Turned or mirrored quads take the general path.
     if (t.b != 0 || t.c != 0 || t.a <= 0 || t.d >= 0) return false;
     const float x0 = t.tx, x1 = t.tx + t.a * quad.width, top = t.ty + t.d * quad.height, bottom = t.ty;
@@ -512,7 +527,8 @@ bool SdlRenderBackend::drawPrescaled(uintptr_t handle, Texture& tex, const Rect&
                  static_cast<int>(std::lround(source.size.width)), static_cast<int>(std::lround(source.size.height))};
     SDL_Rect whole{0, 0, tex.width, tex.height};
     if (!SDL_IntersectRect(&src, &whole, &src)) return true;
-    const SDL_Rect dst{static_cast<int>(X0), static_cast<int>(Y0), static_cast<int>(X1 - X0), static_cast<int>(Y1 - Y0)};
+    const SDL_Rect dst{static_cast<int>(X0), static_cast<int>(Y0), static_cast<int>(X1 - X0),
+                       static_cast<int>(Y1 - Y0)};
     // Shrunk to half or less, a copy can come from the image at half size: a
     // quarter of the memory for the same picture. The first larger draw brings
     // the full size back for good (one more decode), so the two never alternate.
@@ -520,8 +536,8 @@ bool SdlRenderBackend::drawPrescaled(uintptr_t handle, Texture& tex, const Rect&
     const SDL_Rect halfRect{src.x / 2, src.y / 2, src.w / 2, src.h / 2};
     // Even a 1:1 copy goes through the cache: it copies the rectangle, where a
     // texture of the whole sheet would copy every sprite on it.
-    PrescaleCache::Entry e = half ? m_prescale.find(halfKey(handle), halfRect, dst.w, dst.h)
-                                  : m_prescale.find(handle, src, dst.w, dst.h);
+    PrescaleCache::Entry e =
+        half ? m_prescale.find(halfKey(handle), halfRect, dst.w, dst.h) : m_prescale.find(handle, src, dst.w, dst.h);
     // Off the window a sprite draws nothing, but the lookup kept its copy for
     // when it slides back (the menu bar), without decoding anything for it.
     if (offWindow) return true;
@@ -618,7 +634,8 @@ void SdlRenderBackend::drawText(const TextStyle& style, const std::string& text,
     if (style.shadow) {
         auto a = static_cast<uint8_t>((unsigned(style.shadowColor.a) * opacity + 127) / 255);
         if (a > 0)
-            drawTextTexture(e, quad, m_toOutput * world * Transform::translation(style.shadowOffset.x, style.shadowOffset.y),
+            drawTextTexture(e, quad,
+                            m_toOutput * world * Transform::translation(style.shadowOffset.x, style.shadowOffset.y),
                             {style.shadowColor.r, style.shadowColor.g, style.shadowColor.b, a});
     }
     // The label has already folded its opacity into the colour's alpha.
@@ -711,11 +728,15 @@ bool SdlRenderBackend::saveScreenshot(const std::string& path) {
 }
 
 void SdlRenderBackend::setKeepScreenOn(bool on) {
-    if (on) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    if (on)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
-bool SdlRenderBackend::openURL(const std::string& url) { return !url.empty() && SDL_OpenURL(url.c_str()) == 0; }
+bool SdlRenderBackend::openURL(const std::string& url) {
+    return !url.empty() && SDL_OpenURL(url.c_str()) == 0;
+}
 
 void SdlRenderBackend::messageBox(const std::string& message, const std::string& title) {
     m_dialog.show(title, message, "OK", "", nullptr);
@@ -726,9 +747,10 @@ std::string SdlRenderBackend::resolveDialogFont() const {
     if (!m_dialogFontOverride.empty()) return m_dialogFontOverride;
     std::string game = files->fullPathForFilename("fonts/arial.ttf");
     if (!game.empty()) return game;
-    for (const char* candidate : {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
-                                  "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
-                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/system/fonts/Roboto-Regular.ttf"})
+    for (const char* candidate :
+         {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+          "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/system/fonts/Roboto-Regular.ttf"})
         if (files->isFileExist(candidate)) return candidate;
     return {};
 }

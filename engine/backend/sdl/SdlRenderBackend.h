@@ -151,9 +151,9 @@ private:
         // full size, or at half size while every copy made of it is that small.
         SDL_Surface* pixels = nullptr;
         SDL_Surface* half = nullptr;
-        bool keepFull = false;           // a larger copy was needed once: the full size stays
-        std::string path;                // decoded from here at the first draw
-        bool failed = false;             // the decode failed once: drawn as nothing from then on
+        bool keepFull = false;                             // a larger copy was needed once: the full size stays
+        std::string path;                                  // decoded from here at the first draw
+        bool failed = false;                               // the decode failed once: drawn as nothing from then on
         std::chrono::steady_clock::time_point madeCopy{};  // when pixels or half last made a copy
         std::chrono::steady_clock::time_point freedAt{};   // when releaseIdleImages last freed them
         std::chrono::steady_clock::duration keepFor = kKeepDecodedFor;

@@ -1,27 +1,28 @@
 #include "engine/backend/sdl/SdlRunner.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/core/Application.h"
 #include "engine/core/AudioEngine.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SpriteFrame.h"
 #include "engine/core/Texture.h"
-#include "engine/core/Scene.h"
 #include "engine/core/View.h"
 
 namespace engine::sdl {
 namespace {
 
-EventDispatcher* events() { return Director::getInstance()->getEventDispatcher(); }
+EventDispatcher* events() {
+    return Director::getInstance()->getEventDispatcher();
+}
 
 std::string sdlError() {
     const char* e = SDL_GetError();
@@ -32,7 +33,9 @@ std::string sdlError() {
 
 SdlRunner::SdlRunner(RunnerOptions options) : m_options(std::move(options)) {}
 
-SdlRunner::~SdlRunner() { close(); }
+SdlRunner::~SdlRunner() {
+    close();
+}
 
 bool SdlRunner::open() {
     if (!openDisplay()) return false;
@@ -259,9 +262,8 @@ int SdlRunner::run(Application& app) {
         // A steady beat from the first frame on, so waking a little late does
         // not slow the game down; one that fell behind starts again from now.
         rested = takeBeatsToNextFrame();
-        due = std::max(due + std::chrono::duration_cast<Clock::duration>(
-                                 std::chrono::duration<double>(interval * rested)),
-                       start);
+        due = std::max(
+            due + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval * rested)), start);
         // At rest, input ends the wait: its answer shows in the next frame.
         if (!waitUntil(due, rested > 1)) break;
         due = std::min(due, Clock::now());
@@ -320,7 +322,8 @@ int SdlRunner::runScreenshot(Application& app, const ScreenshotOptions& shot) {
     }
     const float dt = std::isfinite(shot.dt) && shot.dt > 0 ? shot.dt : 1.0f / 60;
     long frames = shot.frames;
-    if (shot.seconds > 0 && std::isfinite(shot.seconds)) frames = static_cast<long>(std::ceil(shot.seconds / dt - 1e-6));
+    if (shot.seconds > 0 && std::isfinite(shot.seconds))
+        frames = static_cast<long>(std::ceil(shot.seconds / dt - 1e-6));
     frames = std::clamp(frames, 1L, 1000000L);
     for (long i = 0; i < frames; ++i) {
         if (!pumpEvents()) break;
@@ -535,7 +538,8 @@ void SdlRunner::handleEvent(const SDL_Event& e) {
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || m_fingerDown) break;
             // The dialog hears motion without a button too, to show what is under the pointer.
-            if (m_mouseDown || dialog().isOpen()) pointerMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            if (m_mouseDown || dialog().isOpen())
+                pointerMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_mouseDown) break;
@@ -633,8 +637,10 @@ void SdlRunner::handleKey(const SDL_KeyboardEvent& k) {
         return;
     }
     if (info.repeat || info.key == KeyCode::KEY_NONE) return;
-    if (pressed) events()->dispatchKeyPressed(info.key);
-    else events()->dispatchKeyReleased(info.key);
+    if (pressed)
+        events()->dispatchKeyPressed(info.key);
+    else
+        events()->dispatchKeyReleased(info.key);
 }
 
 Vec2 SdlRunner::windowToOutput(float x, float y) const {

@@ -19,7 +19,7 @@
 namespace engine {
 class Application;
 class Scene;
-}
+}  // namespace engine
 
 namespace engine::sdl {
 

@@ -1,8 +1,9 @@
 #include "engine/backend/sdl/TextCache.h"
-#include "engine/backend/sdl/TextureLru.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+
+#include "engine/backend/sdl/TextureLru.h"
 
 namespace engine::sdl {
 namespace {
