@@ -139,7 +139,7 @@ std::string executableDir() {
 // The directory that holds "files/": beside the program, in the installed
 // share directory, or the build tree the program came from.
 std::string resourceRoot() {
-    const std::string exe = executableDir();
+    std::string exe = executableDir();
     for (const std::string& candidate : {exe, exe + "/../share/quillmoor-desk", std::string(QD_BUILD_RESOURCE_ROOT)})
         if (isDirectory(candidate + "/files")) return candidate;
     return exe;

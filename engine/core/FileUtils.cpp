@@ -58,7 +58,7 @@ std::string homeDirectory() {
     passwd entry{};
     passwd* found = nullptr;
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir) return "";
-    const std::string dir = found->pw_dir;
+    std::string dir = found->pw_dir;
     struct stat st {};
     // "/" or a directory that is not there ("/nonexistent") is no home.
     if (dir.size() < 2 || dir[0] != '/' || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
@@ -215,7 +215,7 @@ bool FileUtils::getDataFromFile(const std::string& path, std::string& out, size_
 }
 
 std::string FileUtils::getWritablePath() const {
-    const std::string dir = m_writablePath.empty() ? defaultWritableDirectory() : m_writablePath;
+    std::string dir = m_writablePath.empty() ? defaultWritableDirectory() : m_writablePath;
     makeDirectories(dir);
     return dir;
 }

@@ -113,7 +113,7 @@ std::unique_ptr<SaveCycle::Plan> SaveCycle::plan(const Request& request) {
     if (plan.filesChange) {
         if (flagOnDisk && flagOnDisk->number != 0) {
             for (size_t i = 0; i < kFiles; ++i)
-                plan.steps.push_back([at, i] {
+                plan.steps.emplace_back([at, i] {
                     const std::string path = at->dir + at->names[i];
                     const std::string previous = path + kPreviousSuffix;
                     if (files()->probe(path) == engine::FileUtils::Presence::Missing)
@@ -124,17 +124,17 @@ std::unique_ptr<SaveCycle::Plan> SaveCycle::plan(const Request& request) {
         store->setBoolForKey(request.flagKey, false);
         plan.cleared = store->snapshot();
         plan.flagClearedAt = plan.steps.size();
-        plan.steps.push_back([at] { return engine::Store::writeSnapshot(at->cleared); });
+        plan.steps.emplace_back([at] { return engine::Store::writeSnapshot(at->cleared); });
         for (size_t i = 0; i < kFiles; ++i)
             if (changed[i])
-                plan.steps.push_back(
+                plan.steps.emplace_back(
                     [at, i] { return files()->writeFileAtomically(at->dir + at->names[i], at->contents[i]); });
     }
     request.setKeys();
     store->setBoolForKey(request.flagKey, true);
     plan.committed = store->snapshot();
     if (plan.filesChange || store->hasPendingChanges())
-        plan.steps.push_back([at] { return engine::Store::writeSnapshot(at->committed); });
+        plan.steps.emplace_back([at] { return engine::Store::writeSnapshot(at->committed); });
     return p;
 }
 

@@ -138,7 +138,7 @@ void KlondikeManager::shuffleDeck(CardList& deck, std::mt19937& generator) {
     const int count = static_cast<int>(deck.size());
     for (int k = 0; k + 1 < count; ++k) {
         const int j = static_cast<int>(drawBelow(generator, static_cast<uint32_t>(count - k)));
-        if (j != 0) std::swap(deck[static_cast<size_t>(k)], deck[static_cast<size_t>(k + j)]);
+        if (j != 0) std::swap(deck[static_cast<size_t>(k)], deck[static_cast<size_t>(k) + static_cast<size_t>(j)]);
     }
 }
 

@@ -60,7 +60,8 @@ void addCardSheet(Builder& b) {
     for (const auto& suit : suitWords()) b.frame(s, suit + "_m_0.png", kSmallSuit, kSmallSuit);
     for (const auto& suit : suitWords()) b.frame(s, suit + "_b_0.png", kPictureW, kPictureH);
     for (const auto& face : faceWords())
-        for (const auto& suit : suitWords()) b.frame(s, face + "_" + suit + "_0.png", kPictureW, kPictureH);
+        for (const auto& suit : suitWords())
+            b.frame(s, std::string(face).append("_").append(suit).append("_0.png"), kPictureW, kPictureH);
     for (const char* colour : {"_b_", "_r_"})
         for (const auto& rank : rankTexts()) b.frame(s, rank + colour + "0.png", kLabelW, kLabelH);
     b.frame(s, "des-card-baground_0.png", kCardWidth, kCardHeight);

@@ -30,7 +30,7 @@ void checkerboard(cairo_t* cr, double x, double y, double w, double h) {
 void composeCard(cairo_t* cr, const Pictures& p, int cardId, double x, double y, const char* tint = nullptr) {
     const int suit = cardId % 4, value = cardId / 4;
     const auto& suits = assets::suitWords();
-    const std::string s = suits[suit];
+    const std::string& s = suits[suit];
     std::string picture = value >= 10 ? assets::faceWords()[value - 10] + "_" + s + "_0.png" : s + "_b_0.png";
     std::string label = assets::rankTexts()[value] + (isRedSuit(suit) ? "_r_0.png" : "_b_0.png");
     const double w = assets::kCardWidth, h = assets::kCardHeight;

@@ -312,7 +312,7 @@ bool encodeMp3(const std::vector<std::int16_t>& samples, std::string& out, std::
         error = "MP3 encoding failed at the end";
         return false;
     }
-    out.assign(reinterpret_cast<const char*>(buf.data()), static_cast<size_t>(n + m));
+    out.assign(reinterpret_cast<const char*>(buf.data()), static_cast<size_t>(n) + static_cast<size_t>(m));
     // The encoder leaves room for its info frame at the start; fill it in now that
     // the length and the delay are known.
     unsigned char tag[2880];

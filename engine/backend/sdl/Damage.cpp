@@ -52,7 +52,7 @@ PixelBox PixelBox::intersected(const PixelBox& o) const {
     return r.empty() ? PixelBox{} : r;
 }
 
-std::vector<PixelBox> disjointBoxes(std::vector<PixelBox> boxes, size_t maxBoxes) {
+std::vector<PixelBox> disjointBoxes(const std::vector<PixelBox>& boxes, size_t maxBoxes) {
     std::vector<PixelBox> set;
     for (const PixelBox& b : boxes) add(set, b, maxBoxes);
     return set;

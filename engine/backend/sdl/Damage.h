@@ -38,6 +38,6 @@ std::vector<PixelBox> damageBetween(const std::vector<DrawnCall>& before, const 
                                     size_t maxBoxes = 8);
 
 // Merges boxes until none overlap and there are at most maxBoxes.
-std::vector<PixelBox> disjointBoxes(std::vector<PixelBox> boxes, size_t maxBoxes);
+std::vector<PixelBox> disjointBoxes(const std::vector<PixelBox>& boxes, size_t maxBoxes);
 
 }  // namespace engine::sdl

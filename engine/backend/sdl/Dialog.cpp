@@ -57,7 +57,7 @@ void fillRounded(SDL_Renderer* renderer, const SDL_FRect& r, float radius, SDL_C
     const SDL_FPoint centre{r.x + r.w / 2, r.y + r.h / 2};
     auto colourAt = [&](float y) { return mix(top, bottom, std::clamp((y - r.y) / r.h, 0.0f, 1.0f)); };
     std::vector<SDL_Vertex> v;
-    v.reserve(static_cast<size_t>(2 * n + 1));
+    v.reserve(2 * static_cast<size_t>(n) + 1);
     v.push_back({centre, colourAt(centre.y), {0, 0}});
     for (const SDL_FPoint& p : edge) v.push_back({p, colourAt(p.y), {0, 0}});
     for (const SDL_FPoint& p : edge) {
@@ -73,7 +73,7 @@ void fillRounded(SDL_Renderer* renderer, const SDL_FRect& r, float radius, SDL_C
         v.push_back({{p.x + dx, p.y + dy}, c, {0, 0}});
     }
     std::vector<int> idx;
-    idx.reserve(static_cast<size_t>(9 * n));
+    idx.reserve(9 * static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const int a = 1 + i, b = 1 + (i + 1) % n;
         idx.insert(idx.end(), {0, a, b});

@@ -190,8 +190,8 @@ Color4B FrameImage::at(int x, int y) const {
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
-SdlRenderBackend::SdlRenderBackend(SDL_Window* window, SDL_Renderer* renderer)
-    : m_window(window), m_renderer(renderer), m_text(renderer), m_prescale(renderer), m_dialog(m_text) {
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer)
+    : m_renderer(renderer), m_text(renderer), m_prescale(renderer), m_dialog(m_text) {
     m_dialog.setFontResolver([this] { return resolveDialogFont(); });
     SDL_RendererInfo info{};
     m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;

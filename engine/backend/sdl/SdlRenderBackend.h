@@ -47,7 +47,7 @@ struct FrameImage {
 // services of the desktop: screen saver, links and the message box.
 class SdlRenderBackend final : public RenderBackend, public PlatformBackend {
 public:
-    SdlRenderBackend(SDL_Window* window, SDL_Renderer* renderer);
+    explicit SdlRenderBackend(SDL_Renderer* renderer);
     ~SdlRenderBackend() override;
     SdlRenderBackend(const SdlRenderBackend&) = delete;
     SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
@@ -176,7 +176,6 @@ private:
     template <class Draw>
     void issue(const SDL_Rect& bounds, Draw&& draw);
 
-    SDL_Window* m_window;
     SDL_Renderer* m_renderer;
     bool m_software = false;
     TextCache m_text;

@@ -137,7 +137,7 @@ std::string SdlRunner::rendererName() const {
 }
 
 void SdlRunner::installBackends() {
-    m_backend = std::make_unique<SdlRenderBackend>(m_window, m_renderer);
+    m_backend = std::make_unique<SdlRenderBackend>(m_renderer);
     m_signature = std::make_unique<FrameSignature>(*m_backend);
     m_presentedAny = false;
     setRenderBackend(m_backend.get());
