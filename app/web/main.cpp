@@ -63,14 +63,19 @@ void setFullRate() {
     if (!g_page.slow) return;
     g_page.slow = false;
     emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
-    EM_ASM(const a = Module.SDL2 && Module.SDL2.audioContext; if (a&& a.state == = 'suspended') a.resume(););
+    // The macro's body is JavaScript, which the C++ layout would break.
+    // clang-format off
+    EM_ASM(const a = Module.SDL2 && Module.SDL2.audioContext; if (a && a.state === 'suspended') a.resume(););
+    // clang-format on
 }
 
 void setSlowRate() {
     if (g_page.slow) return;
     g_page.slow = true;
     emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kSlowStepMs);
-    EM_ASM(const a = Module.SDL2 && Module.SDL2.audioContext; if (a&& a.state == = 'running') a.suspend(););
+    // clang-format off
+    EM_ASM(const a = Module.SDL2 && Module.SDL2.audioContext; if (a && a.state === 'running') a.suspend(););
+    // clang-format on
 }
 
 // Input comes through the browser's own events, not the frame callback.
@@ -182,7 +187,9 @@ int main() {
     // (?renderer=webgl): it redraws only what changed and puts one image on a
     // 2D canvas, where WebGL redraws the whole frame. Without a GPU (headless
     // Chromium here) WebGL costs 25 times the CPU per frame.
-    const bool webgl = EM_ASM_INT(return new URLSearchParams(location.search).get('renderer') == = 'webgl';);
+    // clang-format off
+    const bool webgl = EM_ASM_INT(return new URLSearchParams(location.search).get('renderer') === 'webgl';);
+    // clang-format on
     options.rendererKind = webgl ? "accelerated" : "software";
     canvasCssSize(options.windowWidth, options.windowHeight);
     options.audio = true;
