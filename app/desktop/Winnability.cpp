@@ -29,17 +29,6 @@ constexpr double kDealSolveSeconds = 0.5;
 constexpr size_t kReadyDeals = 3;
 constexpr float kUndoPatienceSeconds = 5.0f;
 
-// What makes an answer stale: the table and the history it was asked about.
-struct Fingerprint {
-    std::vector<CardList> piles;
-    size_t historySize = 0;
-    bool operator==(const Fingerprint&) const = default;
-};
-
-Fingerprint fingerprintOf(const KlondikeManager& m) {
-    return {m.listPile, m.listMoveUndo.size()};
-}
-
 // Orders proved winnable, made in the background while the option is on.
 class DealPool {
 public:
@@ -109,8 +98,7 @@ public:
     void ask(bool thenUndo) {
         KlondikeManager* model = KlondikeManager::getInstance();
         if (m_pending.valid()) return;  // one question at a time
-        m_asked = fingerprintOf(*model);
-        m_thenUndo = thenUndo;
+        m_answers.asked(thenUndo);
         auto positions = positionsBackToTheDeal(*model);
         int mode = settingsKlondike()->gameMode;
         m_pending = std::async(std::launch::async, [positions = std::move(positions), mode] {
@@ -120,41 +108,17 @@ public:
 
     void update(float dt) override {
         collectAnswer();
-        driveUndos(dt);
+        m_answers.driveUndos(dt);
     }
 
 private:
     void collectAnswer() {
         if (!m_pending.valid() || m_pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-        Verdict v = m_pending.get();
-        if (fingerprintOf(*KlondikeManager::getInstance()) != m_asked) return;  // stale
-        if (m_thenUndo && v.kind == Verdict::Kind::WinnableAfterUndos) {
-            m_undosLeft = v.undos;
-            m_waited = 0;
-            return;
-        }
-        engine::messageBox(message(v), kTitle);
-    }
-
-    void driveUndos(float dt) {
-        if (m_undosLeft <= 0) return;
-        KlondikeGameScene* game = KlondikeGameScene::running();
-        if (!game) return;
-        size_t before = KlondikeManager::getInstance()->listMoveUndo.size();
-        game->DoUnDoGame();  // refused while its 0.2 s gate is shut: tried again next frame
-        if (KlondikeManager::getInstance()->listMoveUndo.size() < before) {
-            --m_undosLeft;
-            m_waited = 0;
-        } else if ((m_waited += dt) > kUndoPatienceSeconds) {
-            m_undosLeft = 0;  // hints on show or the game ended: give up quietly
-        }
+        m_answers.answered(m_pending.get());
     }
 
     std::future<Verdict> m_pending;
-    Fingerprint m_asked;
-    bool m_thenUndo = false;
-    int m_undosLeft = 0;
-    float m_waited = 0;
+    AnswerHandler m_answers;
 };
 
 Watcher* g_watcher = nullptr;
@@ -227,21 +191,62 @@ void install() {
     };
 }
 
-bool handleKey(const engine::sdl::KeyEventInfo& key) {
+bool handleKeyWith(const engine::sdl::KeyEventInfo& key, const std::function<void(bool)>& setDealsOn,
+                   const std::function<void(bool)>& ask) {
     if (key.key != KeyCode::KEY_W || key.alt) return false;
     if (!KlondikeGameScene::running()) return false;
     // Act on the release, as the other shortcuts do.
     if (key.pressed || key.repeat) return true;
     if (key.ctrl) {
         engine::Store* store = engine::Store::getInstance();
-        bool on = !store->getBoolForKey(kWinnableDealsKey, false);
+        const bool on = !store->getBoolForKey(kWinnableDealsKey, false);
         store->setBoolForKey(kWinnableDealsKey, on);
-        dealPool().setEnabled(on);
+        setDealsOn(on);
         engine::messageBox(on ? "Winnable deals: on. Every new game can be won." : "Winnable deals: off.", kTitle);
         return true;
     }
-    if (g_watcher) g_watcher->ask(key.shift);
+    ask(key.shift);
     return true;
+}
+
+bool handleKey(const engine::sdl::KeyEventInfo& key) {
+    return handleKeyWith(
+        key, [](bool on) { dealPool().setEnabled(on); },
+        [](bool thenUndo) {
+            if (g_watcher) g_watcher->ask(thenUndo);
+        });
+}
+
+void AnswerHandler::asked(bool thenUndo) {
+    const KlondikeManager* model = KlondikeManager::getInstance();
+    m_askedPiles = model->listPile;
+    m_askedHistory = model->listMoveUndo.size();
+    m_thenUndo = thenUndo;
+}
+
+void AnswerHandler::answered(const Verdict& v) {
+    const KlondikeManager* model = KlondikeManager::getInstance();
+    if (model->listPile != m_askedPiles || model->listMoveUndo.size() != m_askedHistory) return;  // stale
+    if (m_thenUndo && v.kind == Verdict::Kind::WinnableAfterUndos) {
+        m_undosLeft = v.undos;
+        m_waited = 0;
+        return;
+    }
+    engine::messageBox(message(v), kTitle);
+}
+
+void AnswerHandler::driveUndos(float dt) {
+    if (m_undosLeft <= 0) return;
+    KlondikeGameScene* game = KlondikeGameScene::running();
+    if (!game) return;
+    const size_t before = KlondikeManager::getInstance()->listMoveUndo.size();
+    game->DoUnDoGame();  // refused while its 0.2 s gate is shut: tried again next frame
+    if (KlondikeManager::getInstance()->listMoveUndo.size() < before) {
+        --m_undosLeft;
+        m_waited = 0;
+    } else if ((m_waited += dt) > kUndoPatienceSeconds) {
+        m_undosLeft = 0;  // hints on show or the game ended: give up quietly
+    }
 }
 
 }  // namespace winnability

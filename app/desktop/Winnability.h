@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,29 @@ std::string message(const Verdict& v);
 std::string describeMove(const MoveKlondike& m);
 
 constexpr const char* kWinnableDealsKey = "KEYWINNABLEDEALSKLONDIKE";
+
+// What an answer to W does, wherever the solver runs (threads on the desktop, a
+// worker in the browser): one a move or a deal has made stale is dropped,
+// Shift+W's undos are carried out through the board one at a time, the rest is said.
+class AnswerHandler {
+public:
+    // When the question about the model's current game is sent.
+    void asked(bool thenUndo);
+    void answered(const Verdict& v);
+    // Once per frame.
+    void driveUndos(float dt);
+
+private:
+    std::vector<CardList> m_askedPiles;
+    size_t m_askedHistory = 0;
+    bool m_thenUndo = false;
+    int m_undosLeft = 0;
+    float m_waited = 0;
+};
+
+// The W keys, wherever the solver runs: Ctrl+W stores the winnable-deals switch
+// and hands it to `setDealsOn`; W and Shift+W go to `ask` (true: then undo).
+bool handleKeyWith(const engine::sdl::KeyEventInfo& key, const std::function<void(bool)>& setDealsOn,
+                   const std::function<void(bool)>& ask);
 
 }  // namespace winnability

@@ -18,22 +18,10 @@ using engine::KeyCode;
 namespace webwinnability {
 namespace {
 
-constexpr const char* kTitle = "Quillmoor Desk";
 constexpr int kAnalysisMilliseconds = 3000;
 constexpr size_t kReadyDeals = 3;
-constexpr float kUndoPatienceSeconds = 5.0f;
 
 worker_handle g_worker = 0;
-
-struct Fingerprint {
-    std::vector<CardList> piles;
-    size_t historySize = 0;
-    bool operator==(const Fingerprint&) const = default;
-};
-
-Fingerprint fingerprintOf(const KlondikeManager& m) {
-    return {m.listPile, m.listMoveUndo.size()};
-}
 
 void callWorker(const char* function, const std::vector<int32_t>& message, em_worker_callback_func onAnswer,
                 void* arg) {
@@ -100,8 +88,7 @@ public:
     void ask(bool thenUndo) {
         KlondikeManager* model = KlondikeManager::getInstance();
         if (m_pending) return;  // one question at a time
-        m_asked = fingerprintOf(*model);
-        m_thenUndo = thenUndo;
+        m_answers.asked(thenUndo);
         webworker::AnalyseRequest request;
         request.mode = settingsKlondike()->gameMode;
         request.milliseconds = kAnalysisMilliseconds;
@@ -110,7 +97,7 @@ public:
         callWorker("qd_analyse", webworker::encodeAnalyse(request), &Watcher::answered, this);
     }
 
-    void update(float dt) override { driveUndos(dt); }
+    void update(float dt) override { m_answers.driveUndos(dt); }
 
 private:
     static void answered(char* data, int size, void* arg) {
@@ -124,34 +111,11 @@ private:
                 winnability::Verdict::Kind::NeverWinnable, winnability::Verdict::Kind::NoAnswer};
             verdict = {kinds[v[0]], v[1]};
         }
-        if (fingerprintOf(*KlondikeManager::getInstance()) != self->m_asked) return;  // stale
-        if (self->m_thenUndo && verdict.kind == winnability::Verdict::Kind::WinnableAfterUndos) {
-            self->m_undosLeft = verdict.undos;
-            self->m_waited = 0;
-            return;
-        }
-        engine::messageBox(winnability::message(verdict), kTitle);
-    }
-
-    void driveUndos(float dt) {
-        if (m_undosLeft <= 0) return;
-        KlondikeGameScene* game = KlondikeGameScene::running();
-        if (!game) return;
-        const size_t before = KlondikeManager::getInstance()->listMoveUndo.size();
-        game->DoUnDoGame();  // refused while its 0.2 s gate is shut: tried again next frame
-        if (KlondikeManager::getInstance()->listMoveUndo.size() < before) {
-            --m_undosLeft;
-            m_waited = 0;
-        } else if ((m_waited += dt) > kUndoPatienceSeconds) {
-            m_undosLeft = 0;  // hints on show or the game ended: give up quietly
-        }
+        self->m_answers.answered(verdict);
     }
 
     bool m_pending = false;
-    Fingerprint m_asked;
-    bool m_thenUndo = false;
-    int m_undosLeft = 0;
-    float m_waited = 0;
+    winnability::AnswerHandler m_answers;
 };
 
 Watcher* g_watcher = nullptr;
@@ -170,20 +134,11 @@ void install() {
 }
 
 bool handleKey(const engine::sdl::KeyEventInfo& key) {
-    if (key.key != KeyCode::KEY_W || key.alt) return false;
-    if (!KlondikeGameScene::running()) return false;
-    // Act on the release, as the other shortcuts do.
-    if (key.pressed || key.repeat) return true;
-    if (key.ctrl) {
-        engine::Store* store = engine::Store::getInstance();
-        const bool on = !store->getBoolForKey(winnability::kWinnableDealsKey, false);
-        store->setBoolForKey(winnability::kWinnableDealsKey, on);
-        dealPool().setEnabled(on);
-        engine::messageBox(on ? "Winnable deals: on. Every new game can be won." : "Winnable deals: off.", kTitle);
-        return true;
-    }
-    if (g_watcher) g_watcher->ask(key.shift);
-    return true;
+    return winnability::handleKeyWith(
+        key, [](bool on) { dealPool().setEnabled(on); },
+        [](bool thenUndo) {
+            if (g_watcher) g_watcher->ask(thenUndo);
+        });
 }
 
 }  // namespace webwinnability
