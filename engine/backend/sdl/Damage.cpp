@@ -58,7 +58,7 @@ std::vector<PixelBox> disjointBoxes(const std::vector<PixelBox>& boxes, size_t m
     return set;
 }
 
-std::vector<PixelBox> damageBetween(const std::vector<DrawnCall>& before, const std::vector<DrawnCall>& now,
+std::vector<PixelBox> damageBetween(std::span<const DrawnCall> before, std::span<const DrawnCall> now,
                                     size_t maxBoxes) {
     size_t head = 0;
     while (head < before.size() && head < now.size() && before[head] == now[head]) ++head;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace engine::sdl {
@@ -34,7 +35,7 @@ struct DrawnCall {
 // count. The boxes are disjoint (a pixel must not be drawn twice in one
 // frame, or blending would count it twice), at most `maxBoxes`, merged
 // where merging costs little.
-std::vector<PixelBox> damageBetween(const std::vector<DrawnCall>& before, const std::vector<DrawnCall>& now,
+std::vector<PixelBox> damageBetween(std::span<const DrawnCall> before, std::span<const DrawnCall> now,
                                     size_t maxBoxes = 8);
 
 // Merges boxes until none overlap and there are at most maxBoxes.

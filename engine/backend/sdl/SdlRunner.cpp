@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/Application.h"
 #include "engine/core/AudioEngine.h"
@@ -31,7 +32,7 @@ std::string sdlError() {
 
 }  // namespace
 
-SdlRunner::SdlRunner(RunnerOptions options) : m_options(std::move(options)) {}
+SdlRunner::SdlRunner(RunnerOptions options) : m_options(std::move(options)), m_redraw(m_options) {}
 
 SdlRunner::~SdlRunner() {
     close();
@@ -75,7 +76,6 @@ bool SdlRunner::openDisplay() {
     installBackends();
     m_displayWait = std::make_unique<DisplayWait>(m_window);
     updateFrameSize();
-    m_forceRender = true;
     return true;
 }
 
@@ -139,7 +139,7 @@ std::string SdlRunner::rendererName() const {
 void SdlRunner::installBackends() {
     m_backend = std::make_unique<SdlRenderBackend>(m_renderer);
     m_signature = std::make_unique<FrameSignature>(*m_backend);
-    m_presentedAny = false;
+    m_redraw.restart();
     setRenderBackend(m_backend.get());
     setPlatformBackend(m_backend.get());
     // Until the game asks for it, the screen may sleep.
@@ -207,11 +207,29 @@ void SdlRunner::close() {
 bool SdlRunner::launch(Application& app) {
     m_app = &app;
     app.initGLContextAttrs();
-    m_forceRender = true;
+    m_redraw.requestRedraw();
     return app.applicationDidFinishLaunching();
 }
 
 int SdlRunner::run(Application& app) {
+    if (const int failed = startRun(app)) return failed;
+    Director* d = Director::getInstance();
+    Pace pace;
+    pace.previous = pace.due = Clock::now();
+    m_waitHandledEvents = false;
+    while (!d->isEndRequested()) {
+        const Clock::time_point start = Clock::now();
+        if (!pollInput(start)) break;
+        if (!d->isAnimating()) {
+            restInBackground(pace);
+            continue;
+        }
+        if (!stepFrames(pace, start) || !sleepUntilNextFrame(pace, start)) break;
+    }
+    return 0;
+}
+
+int SdlRunner::startRun(Application& app) {
     const char* name = m_options.programName.c_str();
     if (!openDisplay()) {
         std::string hint = m_options.noDisplayHint.empty() ? "" : "; " + m_options.noDisplayHint;
@@ -228,47 +246,50 @@ int SdlRunner::run(Application& app) {
         std::fprintf(stderr, "%s: the game did not start\n", name);
         return 2;
     }
-    using Clock = std::chrono::steady_clock;
-    Director* d = Director::getInstance();
-    Clock::time_point previous = Clock::now();
-    Clock::time_point due = previous;
-    m_waitHandledEvents = false;
-    int rested = 1;  // frame intervals the last wait spanned at rest
-    while (!d->isEndRequested()) {
-        const Clock::time_point start = Clock::now();
-        // A wait that ended on its deadline has just read everything there was.
-        if (!m_waitHandledEvents && somethingToPump(start, true) && !pumpEvents()) break;
-        m_waitHandledEvents = false;
-        if (!d->isAnimating()) {
-            // In the background nothing is drawn: wait for the event that brings it back.
-            SDL_WaitEventTimeout(nullptr, 100);
-            previous = due = Clock::now();
-            rested = 1;
-            continue;
-        }
-        const double interval = d->getAnimationInterval();
-        const double dt = std::clamp(std::chrono::duration<double>(start - previous).count(), 0.0,
-                                     std::max(m_options.maxFrameSeconds, interval * rested));
-        previous = start;
-        // After a sleep at rest the game catches up frame by frame, so what
-        // counts time in frames (the score bar's clock) counts it as it would
-        // have, stepped every frame.
-        const int pieces = interval > 0 ? std::clamp(static_cast<int>(std::lround(dt / interval)), 1, rested) : 1;
-        for (int i = 1; i < pieces && !d->isEndRequested(); ++i) stepWithoutDrawing(static_cast<float>(dt / pieces));
-        if (d->isEndRequested()) break;
-        frame(static_cast<float>(dt / pieces));
-        if (m_pendingAudio) openAudio();
-        if (d->isEndRequested()) break;
-        // A steady beat from the first frame on, so waking a little late does
-        // not slow the game down; one that fell behind starts again from now.
-        rested = takeBeatsToNextFrame();
-        due = std::max(
-            due + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval * rested)), start);
-        // At rest, input ends the wait: its answer shows in the next frame.
-        if (!waitUntil(due, rested > 1)) break;
-        due = std::min(due, Clock::now());
-    }
     return 0;
+}
+
+bool SdlRunner::pollInput(Clock::time_point now) {
+    // A wait that ended on its deadline has just read everything there was.
+    const bool readByTheWait = std::exchange(m_waitHandledEvents, false);
+    return readByTheWait || !somethingToPump(now, true) || pumpEvents();
+}
+
+void SdlRunner::restInBackground(Pace& pace) {
+    // In the background nothing is drawn: wait for the event that brings it back.
+    SDL_WaitEventTimeout(nullptr, 100);
+    pace.previous = pace.due = Clock::now();
+    pace.rested = 1;
+}
+
+bool SdlRunner::stepFrames(Pace& pace, Clock::time_point start) {
+    Director* d = Director::getInstance();
+    const double interval = pace.interval = d->getAnimationInterval();
+    const double dt = std::clamp(std::chrono::duration<double>(start - pace.previous).count(), 0.0,
+                                 std::max(m_options.maxFrameSeconds, interval * pace.rested));
+    pace.previous = start;
+    // After a sleep at rest the game catches up frame by frame, so what
+    // counts time in frames (the score bar's clock) counts it as it would
+    // have, stepped every frame.
+    const int pieces = interval > 0 ? std::clamp(static_cast<int>(std::lround(dt / interval)), 1, pace.rested) : 1;
+    for (int i = 1; i < pieces && !d->isEndRequested(); ++i) stepWithoutDrawing(static_cast<float>(dt / pieces));
+    if (d->isEndRequested()) return false;
+    frame(static_cast<float>(dt / pieces));
+    if (m_pendingAudio) openAudio();
+    return !d->isEndRequested();
+}
+
+bool SdlRunner::sleepUntilNextFrame(Pace& pace, Clock::time_point start) {
+    // A steady beat from the first frame on, so waking a little late does
+    // not slow the game down; one that fell behind starts again from now.
+    pace.rested = takeBeatsToNextFrame();
+    pace.due = std::max(pace.due + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(pace.interval * pace.rested)),
+                        start);
+    // At rest, input ends the wait: its answer shows in the next frame.
+    if (!waitUntil(pace.due, pace.rested > 1)) return false;
+    pace.due = std::min(pace.due, Clock::now());
+    return true;
 }
 
 bool SdlRunner::waitUntil(std::chrono::steady_clock::time_point deadline, bool endOnInput) {
@@ -290,7 +311,7 @@ bool SdlRunner::waitUntil(std::chrono::steady_clock::time_point deadline, bool e
                 ++pumps;
                 if (!pumpEvents()) return false;
                 m_waitHandledEvents = true;
-                if (endOnInput && m_eventsSinceLook) return true;
+                if (endOnInput && m_redraw.inputSinceLook()) return true;
                 continue;
             }
             // The whole wait passed, rounded up: the deadline is behind us.
@@ -302,7 +323,7 @@ bool SdlRunner::waitUntil(std::chrono::steady_clock::time_point deadline, bool e
         if (woken && !pumpEvents()) return false;
         // Either way SDL has just read the connection dry.
         m_waitHandledEvents = true;
-        if (endOnInput && m_eventsSinceLook) return true;
+        if (endOnInput && m_redraw.inputSinceLook()) return true;
     }
 }
 
@@ -353,30 +374,12 @@ bool SdlRunner::somethingToPump(std::chrono::steady_clock::time_point now, bool 
 
 bool SdlRunner::frame(float dt) {
     if (!m_backend) return false;
-    Director* d = Director::getInstance();
-    // Nobody sees a minimised window: the game steps on, nothing is drawn.
-    const bool minimised = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0;
     bool presented = false;
-    if (!m_renderPredicate && m_options.drawOnlyChanges && renderBackend() == m_backend.get()) {
-        presented = stepAndDrawWhenChanged(dt, minimised);
-    } else {
-        const bool dialogUp = dialog().isOpen();
-        const bool draw = !minimised && (m_forceRender || dialogUp || !m_renderPredicate || m_renderPredicate());
-        const uint64_t before = m_backend->framesPresented();
-        m_backend->setFrameSuppressed(!draw);
-        const bool animating = d->isAnimating();
-        d->step(dt);
-        m_backend->setFrameSuppressed(false);
-        if (draw && animating) m_forceRender = false;
-        presented = m_backend->framesPresented() != before;
-        // This path does not know what it showed: the next signature frame draws.
-        if (presented) m_presentedAny = false;
+    if (Director::getInstance()->isAnimating()) {
+        stepWithoutDrawing(dt);
+        presented = drawAsThePolicySays();
     }
-    // A dialog opened by this frame's game code takes the finger away from the game.
-    if (dialog().isOpen() && m_touchActive) cancelTouch();
-    // Images whose copies are made are not needed by the frames to come.
-    m_backend->releaseIdleImages(std::chrono::steady_clock::now());
-    if (m_frameHook) m_frameHook(presented);
+    afterFrame(presented);
     return presented;
 }
 
@@ -387,126 +390,83 @@ void SdlRunner::stepWithoutDrawing(float dt) {
     d->setDrawInStep(true);
 }
 
-bool SdlRunner::lookAtScene() {
-    // Folds the scene's draw walk into a signature; loading and measuring
-    // during the walk still reach the real backend.
-    Director* d = Director::getInstance();
-    m_signature->setOutputMapping(m_backend->letterbox().designToOutput());
-    setRenderBackend(m_signature.get());
-    d->drawScene();
-    if (renderBackend() == m_signature.get()) setRenderBackend(m_backend.get());
-    m_lookedAt = d->getRunningScene();
-    m_lookedAtTransition = dynamic_cast<TransitionFade*>(d->getRunningScene()) != nullptr;
-    m_eventsSinceLook = false;
-    m_quietFrames = 0;
-    return true;
+bool SdlRunner::drawAsThePolicySays() {
+    const RedrawPolicy::Facts facts = redrawFacts();
+    RedrawPolicy::Plan plan = m_redraw.decide(facts, [this](const Transform& t) { return lookAtScene(t); });
+    if (!plan.draw) return false;
+    if (!plan.damage.empty()) m_backend->setDamage(std::move(plan.damage));
+    // The same walk as the look's: nothing changes the tree between the two.
+    Director::getInstance()->drawScene();
+    m_redraw.drawn(m_backend->framesPresented());
+    return m_backend->framesPresented() != facts.framesPresented;
 }
 
-bool SdlRunner::somethingMoves() const {
-    Director* d = Director::getInstance();
-    Scene* running = d->getRunningScene();
-    return m_forceRender || !m_presentedAny || m_eventsSinceLook || d->getActionManager()->ranLastUpdate() ||
-           running != m_lookedAt || m_lookedAtTransition || m_framesSinceChange < kLookAfterChange;
-}
-
-bool SdlRunner::mayHaveChanged() const {
-    return somethingMoves() || m_quietFrames + 1 >= std::max(1, m_options.quietLookEvery);
+void SdlRunner::afterFrame(bool presented) {
+    // A dialog opened by this frame's game code takes the finger away from the game.
+    if (dialog().isOpen() && m_touchActive) cancelTouch();
+    // Images whose copies are made are not needed by the frames to come.
+    m_backend->releaseIdleImages(std::chrono::steady_clock::now());
+    if (m_frameHook) m_frameHook(presented);
 }
 
 int SdlRunner::takeBeatsToNextFrame() {
-    const int every = std::max(1, m_options.quietLookEvery);
-    if (!m_backend || m_renderPredicate || !m_options.drawOnlyChanges || dialog().isOpen() || somethingMoves() ||
-        m_quietFrames + 1 >= every)
-        return 1;
-    // The frames in between would only step a game in which nothing runs.
-    const int beats = every - m_quietFrames;
-    m_quietFrames = every - 1;
-    return beats;
+    return m_backend ? m_redraw.takeBeatsToNextFrame(redrawFacts()) : 1;
 }
 
-bool SdlRunner::stepAndDrawWhenChanged(float dt, bool minimised) {
+RedrawPolicy::Facts SdlRunner::redrawFacts() const {
     Director* d = Director::getInstance();
-    if (!d->isAnimating()) return false;
-    d->setDrawInStep(false);
-    d->step(dt);
-    d->setDrawInStep(true);
-    if (minimised || d->isEndRequested()) return false;
-    // A frame drawn by someone else (a screenshot) may show what we never recorded.
-    const bool ours = m_presentedAny && m_backend->framesPresented() == m_presentedCount;
-    bool looked = false;
-    if (!ours || mayHaveChanged()) {
-        looked = lookAtScene();
-    } else {
-        ++m_quietFrames;
-        // Nothing looked at and nothing drawn over it: the picture stands.
-        if (!m_backend->dialog().isOpen()) {
-            ++m_framesSinceChange;
-            return false;
-        }
-    }
-    uint64_t signature = frameSignature();
-    if (!m_forceRender && ours && signature == m_presentedSignature) {
-        ++m_framesSinceChange;
-        return false;
-    }
-    // Only the dialog can have moved the signature without a look: look now,
-    // the damage is worked out from this frame's calls.
-    if (!looked) {
-        lookAtScene();
-        signature = frameSignature();
-    }
-    m_framesSinceChange = 0;
-    const Transform mapping = m_backend->letterbox().designToOutput();
-    const bool same = [&](const Transform& a, const Transform& b) {
-        return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
-    }(mapping, m_presentedMapping);
-    if (m_options.redrawOnlyDamage && !m_forceRender && ours && same && m_backend->isSoftware()) {
-        std::vector<PixelBox> damage = damageBetween(m_presentedCalls, m_signature->calls());
-        long long area = 0;
-        for (const PixelBox& b : damage) area += b.area();
-        // Past most of the window, one clear and one pass are cheaper than many clipped ones.
-        const long long whole = static_cast<long long>(m_backend->outputWidth()) * m_backend->outputHeight();
-        if (area * 10 < whole * 7) m_backend->setDamage(std::move(damage));
-    }
-    // The same walk as the look's: nothing changes the tree between the two.
-    const uint64_t before = m_backend->framesPresented();
-    d->drawScene();
-    m_forceRender = false;
-    m_presentedSignature = signature;
-    m_presentedMapping = mapping;
-    m_presentedCalls = m_signature->calls();
-    m_presentedCount = m_backend->framesPresented();
-    m_presentedAny = true;
-    return m_backend->framesPresented() != before;
+    const Letterbox box = m_backend->letterbox();
+    RedrawPolicy::Facts f;
+    // Nobody sees a minimised window: the game steps on, nothing is drawn.
+    f.visible = !d->isEndRequested() && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) == 0;
+    f.ownBackend = renderBackend() == m_backend.get();
+    f.actionsRan = d->getActionManager()->ranLastUpdate();
+    f.scene = d->getRunningScene();
+    f.transition = dynamic_cast<TransitionFade*>(d->getRunningScene()) != nullptr;
+    f.dialogOpen = m_backend->dialog().isOpen();
+    f.overlay = overlaySignature(box);
+    f.framesPresented = m_backend->framesPresented();
+    f.toOutput = box.designToOutput();
+    f.outputPixels = static_cast<long long>(box.outputWidth) * box.outputHeight;
+    f.keepsFrame = m_backend->isSoftware();
+    return f;
 }
 
-uint64_t SdlRunner::frameSignature() const {
+uint64_t SdlRunner::overlaySignature(const Letterbox& box) const {
     FrameSignature::Hasher h;
-    h.add(m_signature->value());
-    h.add(static_cast<uint64_t>(m_backend->outputWidth()));
-    h.add(static_cast<uint64_t>(m_backend->outputHeight()));
-    const Size design = Director::getInstance()->getWinSize();
-    h.add(design.width);
-    h.add(design.height);
+    h.add(static_cast<uint64_t>(box.outputWidth));
+    h.add(static_cast<uint64_t>(box.outputHeight));
+    h.add(box.design.width);
+    h.add(box.design.height);
     // The dialog is drawn over the walk by the backend. Its hover and press
     // states change only on input, which asks for a redraw itself.
-    const Dialog& box = m_backend->dialog();
-    h.add(static_cast<uint64_t>(box.isOpen()));
-    if (box.isOpen()) {
-        h.add(static_cast<uint64_t>(box.shownCount()));
-        h.add(box.title());
-        h.add(box.message());
-        h.add(box.positiveLabel());
-        h.add(box.negativeLabel());
-        h.add(box.fontPath());
+    const Dialog& shown = m_backend->dialog();
+    h.add(static_cast<uint64_t>(shown.isOpen()));
+    if (shown.isOpen()) {
+        h.add(static_cast<uint64_t>(shown.shownCount()));
+        h.add(shown.title());
+        h.add(shown.message());
+        h.add(shown.positiveLabel());
+        h.add(shown.negativeLabel());
+        h.add(shown.fontPath());
     }
     return h.value();
+}
+
+RedrawPolicy::Picture SdlRunner::lookAtScene(const Transform& toOutput) {
+    // Folds the scene's draw walk into a signature; loading and measuring
+    // during the walk still reach the real backend.
+    m_signature->setOutputMapping(toOutput);
+    setRenderBackend(m_signature.get());
+    Director::getInstance()->drawScene();
+    if (renderBackend() == m_signature.get()) setRenderBackend(m_backend.get());
+    return {m_signature->value(), m_signature->calls()};
 }
 
 void SdlRunner::handleEvent(const SDL_Event& e) {
     if (!m_backend) return;
     // Whatever a handler changes is looked for in the next frame.
-    m_eventsSinceLook = true;
+    m_redraw.noteInput();
     Director* d = Director::getInstance();
     switch (e.type) {
         case SDL_QUIT:
@@ -530,49 +490,61 @@ void SdlRunner::handleEvent(const SDL_Event& e) {
             handleKey(e.key);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            if (m_fingerDown) break;
-            m_mouseDown = true;
-            pointerDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || m_fingerDown) break;
-            // The dialog hears motion without a button too, to show what is under the pointer.
-            if (m_mouseDown || dialog().isOpen())
-                pointerMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_mouseDown) break;
-            m_mouseDown = false;
-            pointerUp(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            handleMouse(e);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            // Fingers made up from the mouse are already handled as the mouse.
-            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(m_window, &ww, &wh);
-            const float x = e.tfinger.x * static_cast<float>(ww), y = e.tfinger.y * static_cast<float>(wh);
-            if (e.type == SDL_FINGERDOWN) {
-                // One touch at a time: further fingers are ignored until it lifts.
-                if (m_fingerDown || m_mouseDown) break;
-                m_fingerDown = true;
-                m_finger = e.tfinger.fingerId;
-                pointerDown(x, y);
-            } else if (m_fingerDown && e.tfinger.fingerId == m_finger) {
-                if (e.type == SDL_FINGERMOTION) {
-                    pointerMove(x, y);
-                } else {
-                    m_fingerDown = false;
-                    m_finger = -1;
-                    pointerUp(x, y);
-                }
-            }
+        case SDL_FINGERUP:
+            handleFinger(e.tfinger);
             break;
-        }
         default:
             break;
+    }
+}
+
+void SdlRunner::handleMouse(const SDL_Event& e) {
+    // Mouse events made up from fingers are already handled as the fingers.
+    if (e.type == SDL_MOUSEMOTION) {
+        if (e.motion.which == SDL_TOUCH_MOUSEID || m_fingerDown) return;
+        // The dialog hears motion without a button too, to show what is under the pointer.
+        if (m_mouseDown || dialog().isOpen())
+            pointerMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        return;
+    }
+    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+    const float x = static_cast<float>(e.button.x), y = static_cast<float>(e.button.y);
+    if (e.type == SDL_MOUSEBUTTONDOWN) {
+        if (m_fingerDown) return;
+        m_mouseDown = true;
+        pointerDown(x, y);
+    } else if (m_mouseDown) {
+        m_mouseDown = false;
+        pointerUp(x, y);
+    }
+}
+
+void SdlRunner::handleFinger(const SDL_TouchFingerEvent& f) {
+    // Fingers made up from the mouse are already handled as the mouse.
+    if (f.touchId == SDL_MOUSE_TOUCHID) return;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(m_window, &ww, &wh);
+    const float x = f.x * static_cast<float>(ww), y = f.y * static_cast<float>(wh);
+    if (f.type == SDL_FINGERDOWN) {
+        // One touch at a time: further fingers are ignored until it lifts.
+        if (m_fingerDown || m_mouseDown) return;
+        m_fingerDown = true;
+        m_finger = f.fingerId;
+        pointerDown(x, y);
+    } else if (m_fingerDown && f.fingerId == m_finger) {
+        if (f.type == SDL_FINGERMOTION) {
+            pointerMove(x, y);
+        } else {
+            m_fingerDown = false;
+            m_finger = -1;
+            pointerUp(x, y);
+        }
     }
 }
 
@@ -607,19 +579,24 @@ KeyCode SdlRunner::mapKey(SDL_Keycode sym, SDL_Scancode scancode) const {
     return KeyCode::KEY_NONE;
 }
 
-void SdlRunner::handleKey(const SDL_KeyboardEvent& k) {
-    const bool pressed = k.type == SDL_KEYDOWN;
-    const SDL_Scancode sc = k.keysym.scancode;
-    const bool validScancode = sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES;
+KeyEventInfo SdlRunner::keyInfo(const SDL_KeyboardEvent& k) const {
     KeyEventInfo info;
-    info.key = mapKey(k.keysym.sym, sc);
+    info.key = mapKey(k.keysym.sym, k.keysym.scancode);
     info.sym = k.keysym.sym;
-    info.scancode = sc;
+    info.scancode = k.keysym.scancode;
     info.ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
     info.shift = (k.keysym.mod & KMOD_SHIFT) != 0;
     info.alt = (k.keysym.mod & KMOD_ALT) != 0;
-    info.pressed = pressed;
+    info.pressed = k.type == SDL_KEYDOWN;
     info.repeat = k.repeat != 0;
+    return info;
+}
+
+void SdlRunner::handleKey(const SDL_KeyboardEvent& k) {
+    const KeyEventInfo info = keyInfo(k);
+    const bool pressed = info.pressed;
+    const SDL_Scancode sc = info.scancode;
+    const bool validScancode = sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES;
 
     if (!pressed && validScancode && m_releaseOwner[sc] != ReleaseOwner::Game) {
         const ReleaseOwner owner = std::exchange(m_releaseOwner[sc], ReleaseOwner::Game);

@@ -6,19 +6,18 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/backend/sdl/Dialog.h"
 #include "engine/backend/sdl/DisplayWait.h"
 #include "engine/backend/sdl/FrameSignature.h"
 #include "engine/backend/sdl/PendingAudio.h"
+#include "engine/backend/sdl/RedrawPolicy.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlRenderBackend.h"
 #include "engine/core/Event.h"
 
 namespace engine {
 class Application;
-class Scene;
 }  // namespace engine
 
 namespace engine::sdl {
@@ -35,7 +34,8 @@ struct KeyEventInfo {
     bool repeat = false;   // held down; the game never hears repeats
 };
 
-struct RunnerOptions {
+// What and when to draw: the RedrawPolicy's options, the first fields.
+struct RunnerOptions : RedrawPolicy::Options {
     std::string title = "Quillmoor Desk";
     // Starts the one-line messages on stderr.
     std::string programName = "quillmoor-desk";
@@ -62,19 +62,6 @@ struct RunnerOptions {
     bool backspaceIsBack = true;
     // Longest frame time handed to the director, so a stall does not fast-forward the game.
     double maxFrameSeconds = 0.25;
-    // Every frame steps the game, but a frame is drawn and presented only when
-    // what it shows differs from the last one presented (see FrameSignature),
-    // or after an expose, a resize or requestRedraw(). False presents every frame.
-    bool drawOnlyChanges = true;
-    // While nothing ran that could change the picture (no action stepped, no
-    // input or window event, no scene change or transition, nothing changed
-    // lately), the scene is looked at only every this many frames: scheduled
-    // updates alone then show up to this many frames late. 1 looks every frame.
-    // run() then also steps the game only that often; input still wakes it at once.
-    int quietLookEvery = 8;
-    // With the software renderer such a frame redraws only the pixels whose
-    // draw calls changed; the rest of the last frame stays. False redraws it whole.
-    bool redrawOnlyDamage = true;
 };
 
 struct ScreenshotOptions {
@@ -103,8 +90,8 @@ public:
     using CloseHook = std::function<bool()>;
     // Asked before each frame is drawn; false skips drawing and presenting
     // (the game still steps). Once installed it decides instead of the frame
-    // signature. Nothing installed: see RunnerOptions::drawOnlyChanges.
-    using RenderPredicate = std::function<bool()>;
+    // signature. Nothing installed: see RedrawPolicy::Options::drawOnlyChanges.
+    using RenderPredicate = RedrawPolicy::Predicate;
     // Called after every frame, with whether that frame was presented.
     using FrameHook = std::function<void(bool presented)>;
 
@@ -138,8 +125,9 @@ public:
     // Handles every pending event; false once the director was asked to end.
     bool pumpEvents();
     void handleEvent(const SDL_Event& event);
-    // One frame of dt seconds: step the director, then draw and present when
-    // the frame shows something new. True when it was presented.
+    // One frame of dt seconds: step the director, then draw and present what
+    // and when the RedrawPolicy says (by default: only a frame that shows
+    // something new). True when it was presented.
     bool frame(float dt);
     // Sleeps until `deadline`, handling events as they come; never spins.
     // With `endOnInput`, returns as soon as an event was handled. False once
@@ -152,10 +140,10 @@ public:
 
     void setKeyHook(KeyHook hook) { m_keyHook = std::move(hook); }
     void setCloseHook(CloseHook hook) { m_closeHook = std::move(hook); }
-    void setRenderPredicate(RenderPredicate predicate) { m_renderPredicate = std::move(predicate); }
+    void setRenderPredicate(RenderPredicate predicate) { m_redraw.setPredicate(std::move(predicate)); }
     void setFrameHook(FrameHook hook) { m_frameHook = std::move(hook); }
     // The next frame is drawn whatever the predicate says.
-    void requestRedraw() { m_forceRender = true; }
+    void requestRedraw() { m_redraw.requestRedraw(); }
 
     // The application's background and foreground handlers, at most once per
     // change (SDL's own Android events come here too).
@@ -187,6 +175,15 @@ public:
     bool saveScreenshot(const std::string& path) { return m_backend && m_backend->saveScreenshot(path); }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    // The loop's beat: when the last frame started, when the next one is due,
+    // the frame interval then, and how many of them the last wait spanned at rest.
+    struct Pace {
+        Clock::time_point previous, due;
+        double interval = 0;
+        int rested = 1;
+    };
+
     void close();
     bool openDisplay();
     void openAudio();
@@ -194,15 +191,23 @@ private:
     bool createRenderer();
     void installBackends();
     void updateFrameSize();
-    void handleWindowEvent(const SDL_WindowEvent& event);
-    bool stepAndDrawWhenChanged(float dt, bool minimised);
+    int startRun(Application& app);
+    bool pollInput(Clock::time_point now);
+    void restInBackground(Pace& pace);
+    bool stepFrames(Pace& pace, Clock::time_point start);
+    bool sleepUntilNextFrame(Pace& pace, Clock::time_point start);
     void stepWithoutDrawing(float dt);
-    bool lookAtScene();
-    bool mayHaveChanged() const;
-    bool somethingMoves() const;
-    bool somethingToPump(std::chrono::steady_clock::time_point now, bool lookAtConnection) const;
-    uint64_t frameSignature() const;
+    bool drawAsThePolicySays();
+    void afterFrame(bool presented);
+    RedrawPolicy::Facts redrawFacts() const;
+    uint64_t overlaySignature(const Letterbox& box) const;
+    RedrawPolicy::Picture lookAtScene(const Transform& toOutput);
+    bool somethingToPump(Clock::time_point now, bool lookAtConnection) const;
+    void handleWindowEvent(const SDL_WindowEvent& event);
+    void handleMouse(const SDL_Event& event);
+    void handleFinger(const SDL_TouchFingerEvent& event);
     void handleKey(const SDL_KeyboardEvent& event);
+    KeyEventInfo keyInfo(const SDL_KeyboardEvent& event) const;
     void pointerDown(float windowX, float windowY);
     void pointerMove(float windowX, float windowY);
     void pointerUp(float windowX, float windowY);
@@ -214,10 +219,12 @@ private:
     std::string m_rendererKind;
     bool m_ownsSdl = false;
     SDL_Window* m_window = nullptr;
-    std::chrono::steady_clock::time_point m_windowShownAt{};
+    Clock::time_point m_windowShownAt{};
     SDL_Renderer* m_renderer = nullptr;
     std::unique_ptr<SdlRenderBackend> m_backend;
+    // What the policy's looks walk the scene into; loads and measures through m_backend.
     std::unique_ptr<FrameSignature> m_signature;
+    RedrawPolicy m_redraw;
     std::unique_ptr<DisplayWait> m_displayWait;
     std::unique_ptr<SdlAudio> m_audio;
     std::unique_ptr<PendingAudio> m_pendingAudio;
@@ -225,24 +232,8 @@ private:
 
     KeyHook m_keyHook;
     CloseHook m_closeHook;
-    RenderPredicate m_renderPredicate;
     FrameHook m_frameHook;
-    bool m_forceRender = true;
-    // What the last presented frame showed; meaningless until one was presented.
-    uint64_t m_presentedSignature = 0;
-    bool m_presentedAny = false;
-    Transform m_presentedMapping;
-    std::vector<DrawnCall> m_presentedCalls;
-    uint64_t m_presentedCount = 0;  // the backend's presents after ours
-    // Once something changed, the next frames are looked at too: a picture
-    // that scheduled updates move every frame keeps its full rate.
-    static constexpr int kLookAfterChange = 2;
-    int m_framesSinceChange = 0;
-    int m_quietFrames = 0;
-    bool m_eventsSinceLook = true;
-    const Scene* m_lookedAt = nullptr;  // compared, never followed
-    bool m_lookedAtTransition = false;
-    std::chrono::steady_clock::time_point m_lastPump{};
+    Clock::time_point m_lastPump{};
     bool m_inBackground = false;
     bool m_waitHandledEvents = false;
 
