@@ -6,10 +6,9 @@
 namespace engine::sdl {
 namespace {
 
-// Adds `b` to a set of disjoint boxes, swallowing every box it touches; past
-// `maxBoxes` the two boxes whose union wastes least are merged.
-void add(std::vector<PixelBox>& set, PixelBox b, size_t maxBoxes) {
-    if (b.empty()) return;
+// Unites `b` with every box of the set it overlaps, taking them out, until
+// it overlaps none: what is left of the set stays disjoint from the result.
+PixelBox swallowOverlapping(std::vector<PixelBox>& set, PixelBox b) {
     for (bool merged = true; merged;) {
         merged = false;
         for (size_t i = 0; i < set.size(); ++i)
@@ -20,8 +19,11 @@ void add(std::vector<PixelBox>& set, PixelBox b, size_t maxBoxes) {
                 break;
             }
     }
-    set.push_back(b);
-    if (set.size() <= std::max<size_t>(maxBoxes, 1)) return;
+    return b;
+}
+
+// Takes out the two boxes whose union wastes least and gives that union.
+PixelBox takeCheapestPair(std::vector<PixelBox>& set) {
     size_t bi = 0, bj = 1;
     long long best = std::numeric_limits<long long>::max();
     for (size_t i = 0; i < set.size(); ++i)
@@ -36,7 +38,16 @@ void add(std::vector<PixelBox>& set, PixelBox b, size_t maxBoxes) {
     const PixelBox u = set[bi].united(set[bj]);
     set.erase(set.begin() + static_cast<std::ptrdiff_t>(bj));
     set.erase(set.begin() + static_cast<std::ptrdiff_t>(bi));
-    add(set, u, maxBoxes);
+    return u;
+}
+
+// Adds `b` to a set of disjoint boxes, swallowing every box it touches; past
+// `maxBoxes` the two boxes whose union wastes least are merged (which may
+// swallow others in turn).
+void add(std::vector<PixelBox>& set, PixelBox b, size_t maxBoxes) {
+    if (b.empty()) return;
+    set.push_back(swallowOverlapping(set, b));
+    if (set.size() > std::max<size_t>(maxBoxes, 1)) add(set, takeCheapestPair(set), maxBoxes);
 }
 
 }  // namespace

@@ -76,6 +76,37 @@ PixelBox quadBox(const Transform& t, Size quad, float marginX, float marginY) {
             static_cast<int>(std::ceil(clampCoord(maxY + marginY)))};
 }
 
+uint64_t rgba(Color4B c) {
+    return (uint64_t(c.r) << 24) | (uint64_t(c.g) << 16) | (uint64_t(c.b) << 8) | c.a;
+}
+
+void addStyle(FrameSignature::Hasher& h, const TextStyle& style) {
+    h.add(style.fontPath);
+    h.add(style.fontSize);
+    h.add(rgba(style.color));
+    h.add(static_cast<uint64_t>(style.shadow));
+    if (style.shadow) {
+        h.add(rgba(style.shadowColor));
+        h.add(style.shadowOffset.x);
+        h.add(style.shadowOffset.y);
+    }
+}
+
+// Text is drawn at its raster size, centred on the quad, when the two are
+// within 4 % or 2 pixels of each other; the shadow is the same box moved.
+PixelBox textBox(const Transform& toOutput, const TextStyle& style, Size quad) {
+    PixelBox box = quadBox(toOutput, quad, 0, 0);
+    if (style.shadow)
+        box = box.united(
+            quadBox(toOutput * Transform::translation(style.shadowOffset.x, style.shadowOffset.y), quad, 0, 0));
+    const float mx = 0.05f * static_cast<float>(box.x1 - box.x0) + 3,
+                my = 0.05f * static_cast<float>(box.y1 - box.y0) + 3;
+    return {static_cast<int>(std::floor(static_cast<float>(box.x0) - mx)),
+            static_cast<int>(std::floor(static_cast<float>(box.y0) - my)),
+            static_cast<int>(std::ceil(static_cast<float>(box.x1) + mx)),
+            static_cast<int>(std::ceil(static_cast<float>(box.y1) + my))};
+}
+
 }  // namespace
 
 void FrameSignature::record(const Hasher& call, const PixelBox& box) {
@@ -97,7 +128,7 @@ void FrameSignature::drawTexture(uintptr_t handle, const Rect& source, Size quad
     h.add(quad.width);
     h.add(quad.height);
     h.add(world);
-    h.add((uint64_t(tint.r) << 24) | (uint64_t(tint.g) << 16) | (uint64_t(tint.b) << 8) | opacity);
+    h.add(rgba({tint.r, tint.g, tint.b, opacity}));
     // Whole-pixel snapping moves an edge by half a pixel at most.
     record(h, quadBox(m_toOutput * world, quad, 1, 1));
 }
@@ -105,36 +136,15 @@ void FrameSignature::drawTexture(uintptr_t handle, const Rect& source, Size quad
 void FrameSignature::drawText(const TextStyle& style, const std::string& text, Size quad, const Transform& world,
                               uint8_t opacity) {
     if (text.empty() || opacity == 0) return;
-    auto rgba = [](Color4B c) { return (uint64_t(c.r) << 24) | (uint64_t(c.g) << 16) | (uint64_t(c.b) << 8) | c.a; };
     Hasher h;
     h.add(static_cast<uint64_t>(kText));
     h.add(text);
-    h.add(style.fontPath);
-    h.add(style.fontSize);
-    h.add(rgba(style.color));
-    h.add(static_cast<uint64_t>(style.shadow));
-    if (style.shadow) {
-        h.add(rgba(style.shadowColor));
-        h.add(style.shadowOffset.x);
-        h.add(style.shadowOffset.y);
-    }
+    addStyle(h, style);
     h.add(quad.width);
     h.add(quad.height);
     h.add(world);
     h.add(static_cast<uint64_t>(opacity));
-    // Text is drawn at its raster size, centred on the quad, when the two are
-    // within 4 % or 2 pixels of each other; the shadow is the same box moved.
-    const Transform t = m_toOutput * world;
-    PixelBox box = quadBox(t, quad, 0, 0);
-    if (style.shadow)
-        box = box.united(quadBox(t * Transform::translation(style.shadowOffset.x, style.shadowOffset.y), quad, 0, 0));
-    const float mx = 0.05f * static_cast<float>(box.x1 - box.x0) + 3,
-                my = 0.05f * static_cast<float>(box.y1 - box.y0) + 3;
-    box = {static_cast<int>(std::floor(static_cast<float>(box.x0) - mx)),
-           static_cast<int>(std::floor(static_cast<float>(box.y0) - my)),
-           static_cast<int>(std::ceil(static_cast<float>(box.x1) + mx)),
-           static_cast<int>(std::ceil(static_cast<float>(box.y1) + my))};
-    record(h, box);
+    record(h, textBox(m_toOutput * world, style, quad));
 }
 
 void FrameSignature::fillRect(const Rect& rect, Color4B color) {
@@ -145,7 +155,7 @@ void FrameSignature::fillRect(const Rect& rect, Color4B color) {
     h.add(rect.origin.y);
     h.add(rect.size.width);
     h.add(rect.size.height);
-    h.add((uint64_t(color.r) << 24) | (uint64_t(color.g) << 16) | (uint64_t(color.b) << 8) | color.a);
+    h.add(rgba(color));
     record(h, quadBox(m_toOutput * Transform::translation(rect.origin.x, rect.origin.y), rect.size, 1, 1));
 }
 
