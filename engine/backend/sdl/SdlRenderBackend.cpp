@@ -145,6 +145,43 @@ SDL_RWops* stringWriter(std::string& sink) {
     return rw;
 }
 
+// The design area in whole output pixels: whatever reaches past it must not paint the bars.
+PixelBox contentPixels(const Letterbox& box) {
+    const SDL_FRect c = box.content();
+    return {static_cast<int>(std::floor(c.x + 0.001f)), static_cast<int>(std::floor(c.y + 0.001f)),
+            static_cast<int>(std::ceil(c.x + c.w - 0.001f)), static_cast<int>(std::ceil(c.y + c.h - 0.001f))};
+}
+
+// Clears each damaged box to black; the parts inside the design area become
+// the regions the frame's calls are clipped to. Gives the pixels cleared.
+long long clearBoxes(SDL_Renderer* renderer, const std::vector<PixelBox>& damage, const PixelBox& output,
+                     const PixelBox& content, std::vector<SDL_Rect>& regions) {
+    long long cleared = 0;
+    for (const PixelBox& d : damage) {
+        const PixelBox r = d.intersected(output);
+        if (r.empty()) continue;
+        const SDL_Rect rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+        SDL_RenderSetClipRect(renderer, &rect);
+        SDL_RenderFillRect(renderer, &rect);
+        cleared += r.area();
+        const PixelBox inside = r.intersected(content);
+        if (!inside.empty()) regions.push_back({inside.x0, inside.y0, inside.x1 - inside.x0, inside.y1 - inside.y0});
+    }
+    return cleared;
+}
+
+// Clears the whole output, then clips the frame's calls to the design area.
+long long clearWhole(SDL_Renderer* renderer, const PixelBox& output, const PixelBox& content) {
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderClear(renderer);
+    if (!(content == output)) {
+        const SDL_Rect clip{content.x0, content.y0, std::max(0, content.x1 - content.x0),
+                            std::max(0, content.y1 - content.y0)};
+        SDL_RenderSetClipRect(renderer, &clip);
+    }
+    return output.area();
+}
+
 }  // namespace
 
 Letterbox Letterbox::fit(Size design, int outputWidth, int outputHeight) {
@@ -420,14 +457,8 @@ void SdlRenderBackend::beginFrame() {
     m_box = letterbox();
     m_toOutput = m_box.designToOutput();
     m_quads = 0;
-    m_pixelsCleared = 0;
-    // Whatever reaches past the design area must not paint the bars.
-    SDL_FRect c = m_box.content();
     const PixelBox output{0, 0, m_box.outputWidth, m_box.outputHeight};
-    const PixelBox content =
-        PixelBox{static_cast<int>(std::floor(c.x + 0.001f)), static_cast<int>(std::floor(c.y + 0.001f)),
-                 static_cast<int>(std::ceil(c.x + c.w - 0.001f)), static_cast<int>(std::ceil(c.y + c.h - 0.001f))}
-            .intersected(output);
+    const PixelBox content = contentPixels(m_box).intersected(output);
     m_drawRegions.clear();
     // Only the software renderer draws into a frame that outlives the present.
     // The dialog draws over the whole output, clip or not: with it open every
@@ -436,29 +467,12 @@ void SdlRenderBackend::beginFrame() {
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     if (m_partial) {
-        for (const PixelBox& d : damage) {
-            const PixelBox r = d.intersected(output);
-            if (r.empty()) continue;
-            const SDL_Rect rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
-            SDL_RenderSetClipRect(m_renderer, &rect);
-            SDL_RenderFillRect(m_renderer, &rect);
-            m_pixelsCleared += r.area();
-            const PixelBox inside = r.intersected(content);
-            if (!inside.empty())
-                m_drawRegions.push_back({inside.x0, inside.y0, inside.x1 - inside.x0, inside.y1 - inside.y0});
-        }
+        m_pixelsCleared = clearBoxes(m_renderer, damage, output, content, m_drawRegions);
         m_clip = {0, 0, 0, 0};
         m_clipSet = false;
         return;
     }
-    SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_RenderClear(m_renderer);
-    m_pixelsCleared = output.area();
-    if (!(content == output)) {
-        SDL_Rect clip{content.x0, content.y0, std::max(0, content.x1 - content.x0),
-                      std::max(0, content.y1 - content.y0)};
-        SDL_RenderSetClipRect(m_renderer, &clip);
-    }
+    m_pixelsCleared = clearWhole(m_renderer, output, content);
 }
 
 template <class Draw>
