@@ -2,10 +2,13 @@
 // draw calls the test edits, the runner's part played by frame().
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/backend/sdl/FrameSignature.h"
@@ -85,6 +88,15 @@ TEST_F(Redraw, AStillPictureIsDrawnOnceAndLookedAtOnlyNowAndThen) {
     EXPECT_EQ(looks - fading, every());
 }
 
+// A case's description, letters and digits only, names its test.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    const std::string_view what = info.param.what;
+    std::copy_if(what.begin(), what.end(), std::back_inserter(name), [](unsigned char c) { return std::isalnum(c); });
+    return name;
+}
+
 struct Cause {
     const char* what;
     std::function<void(Redraw&)> apply;
@@ -123,12 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                             false},
                       Cause{"a redraw was asked for", [](Redraw& t) { t.policy.requestRedraw(); }, false},
                       Cause{"someone else presented a frame", [](Redraw& t) { ++t.presented; }, false}),
-    [](const ::testing::TestParamInfo<Cause>& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c; ++c)
-            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-        return name;
-    });
+    caseName<Cause>);
 
 TEST_F(Redraw, AnOpenDialogOverAStillTableIsNotDrawnAgain) {
     facts.dialogOpen = true;
@@ -190,12 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      t.calls.push_back({3, {0, 0, kWidth, kHeight * 3 / 4}});
                                  },
                                  false}),
-    [](const ::testing::TestParamInfo<DamageCase>& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c; ++c)
-            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-        return name;
-    });
+    caseName<DamageCase>);
 
 class RedrawWholeAlways : public Redraw {
 public:
