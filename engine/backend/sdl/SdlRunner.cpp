@@ -30,6 +30,27 @@ std::string sdlError() {
     return e && *e ? e : "unknown error";
 }
 
+// The window's size in screen units and the renderer's in pixels; they
+// differ on high-density screens. All 0 without a window.
+struct WindowAndOutput {
+    int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
+};
+
+WindowAndOutput windowAndOutput(SDL_Window* window, SDL_Renderer* renderer) {
+    WindowAndOutput s;
+    if (!window || !renderer) return s;
+    SDL_GetWindowSize(window, &s.windowW, &s.windowH);
+    SDL_GetRendererOutputSize(renderer, &s.outputW, &s.outputH);
+    return s;
+}
+
+// A point of a fromW x fromH space in a toW x toH one; unchanged while the first is empty.
+Vec2 rescale(Vec2 p, int fromW, int fromH, int toW, int toH) {
+    if (fromW <= 0 || fromH <= 0) return p;
+    return {p.x * static_cast<float>(toW) / static_cast<float>(fromW),
+            p.y * static_cast<float>(toH) / static_cast<float>(fromH)};
+}
+
 }  // namespace
 
 SdlRunner::SdlRunner(RunnerOptions options) : m_options(std::move(options)), m_redraw(m_options) {}
@@ -621,21 +642,13 @@ void SdlRunner::handleKey(const SDL_KeyboardEvent& k) {
 }
 
 Vec2 SdlRunner::windowToOutput(float x, float y) const {
-    int ww = 0, wh = 0, ow = 0, oh = 0;
-    if (!m_window || !m_renderer) return {x, y};
-    SDL_GetWindowSize(m_window, &ww, &wh);
-    SDL_GetRendererOutputSize(m_renderer, &ow, &oh);
-    if (ww <= 0 || wh <= 0) return {x, y};
-    return {x * static_cast<float>(ow) / static_cast<float>(ww), y * static_cast<float>(oh) / static_cast<float>(wh)};
+    const WindowAndOutput s = windowAndOutput(m_window, m_renderer);
+    return rescale({x, y}, s.windowW, s.windowH, s.outputW, s.outputH);
 }
 
 Vec2 SdlRunner::outputToWindow(float x, float y) const {
-    int ww = 0, wh = 0, ow = 0, oh = 0;
-    if (!m_window || !m_renderer) return {x, y};
-    SDL_GetWindowSize(m_window, &ww, &wh);
-    SDL_GetRendererOutputSize(m_renderer, &ow, &oh);
-    if (ow <= 0 || oh <= 0) return {x, y};
-    return {x * static_cast<float>(ww) / static_cast<float>(ow), y * static_cast<float>(wh) / static_cast<float>(oh)};
+    const WindowAndOutput s = windowAndOutput(m_window, m_renderer);
+    return rescale({x, y}, s.outputW, s.outputH, s.windowW, s.windowH);
 }
 
 Vec2 SdlRunner::windowToDesign(float x, float y) const {
@@ -648,14 +661,18 @@ Vec2 SdlRunner::windowToDesign(float x, float y) const {
     return p;
 }
 
+bool SdlRunner::toDialog(DialogPointer handle, float wx, float wy) {
+    // While the dialog is open the pointer is its alone: the game's touch ends.
+    if (!dialog().isOpen()) return false;
+    if (m_touchActive) cancelTouch();
+    const Vec2 o = windowToOutput(wx, wy);
+    (dialog().*handle)(o.x, o.y, m_backend->outputWidth(), m_backend->outputHeight());
+    requestRedraw();
+    return true;
+}
+
 void SdlRunner::pointerDown(float wx, float wy) {
-    if (dialog().isOpen()) {
-        if (m_touchActive) cancelTouch();
-        const Vec2 o = windowToOutput(wx, wy);
-        dialog().handlePointerDown(o.x, o.y, m_backend->outputWidth(), m_backend->outputHeight());
-        requestRedraw();
-        return;
-    }
+    if (toDialog(&Dialog::handlePointerDown, wx, wy)) return;
     if (m_touchActive) cancelTouch();
     m_touchLast = windowToDesign(wx, wy);
     m_touchActive = true;
@@ -663,26 +680,14 @@ void SdlRunner::pointerDown(float wx, float wy) {
 }
 
 void SdlRunner::pointerMove(float wx, float wy) {
-    if (dialog().isOpen()) {
-        if (m_touchActive) cancelTouch();
-        const Vec2 o = windowToOutput(wx, wy);
-        dialog().handlePointerMove(o.x, o.y, m_backend->outputWidth(), m_backend->outputHeight());
-        requestRedraw();
-        return;
-    }
+    if (toDialog(&Dialog::handlePointerMove, wx, wy)) return;
     if (!m_touchActive) return;
     m_touchLast = windowToDesign(wx, wy);
     events()->dispatchTouchMoved(m_touchLast);
 }
 
 void SdlRunner::pointerUp(float wx, float wy) {
-    if (dialog().isOpen()) {
-        if (m_touchActive) cancelTouch();
-        const Vec2 o = windowToOutput(wx, wy);
-        dialog().handlePointerUp(o.x, o.y, m_backend->outputWidth(), m_backend->outputHeight());
-        requestRedraw();
-        return;
-    }
+    if (toDialog(&Dialog::handlePointerUp, wx, wy)) return;
     if (!m_touchActive) return;
     m_touchActive = false;
     m_touchLast = windowToDesign(wx, wy);

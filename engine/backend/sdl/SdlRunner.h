@@ -208,6 +208,8 @@ private:
     void handleFinger(const SDL_TouchFingerEvent& event);
     void handleKey(const SDL_KeyboardEvent& event);
     KeyEventInfo keyInfo(const SDL_KeyboardEvent& event) const;
+    using DialogPointer = bool (Dialog::*)(float x, float y, int outputW, int outputH);
+    bool toDialog(DialogPointer handle, float windowX, float windowY);
     void pointerDown(float windowX, float windowY);
     void pointerMove(float windowX, float windowY);
     void pointerUp(float windowX, float windowY);
