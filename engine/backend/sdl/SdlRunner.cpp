@@ -51,6 +51,14 @@ Vec2 rescale(Vec2 p, int fromW, int fromH, int toW, int toH) {
             p.y * static_cast<float>(toH) / static_cast<float>(fromH)};
 }
 
+// Whole milliseconds to the deadline, rounded up (a second at most): one
+// sleep per frame, at most a millisecond late, rather than a second sleep
+// for the remainder.
+int sleepMilliseconds(std::chrono::steady_clock::time_point now, std::chrono::steady_clock::time_point deadline) {
+    const long long us = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count();
+    return static_cast<int>(std::min<long long>(us / 1000 + 1, 1000));
+}
+
 }  // namespace
 
 SdlRunner::SdlRunner(RunnerOptions options) : m_options(std::move(options)), m_redraw(m_options) {}
@@ -72,6 +80,19 @@ bool SdlRunner::openDisplay() {
         m_error = "unknown renderer kind \"" + m_options.rendererKind + "\" (use accelerated or software)";
         return false;
     }
+    if (!initVideo()) return false;
+    m_ownsSdl = true;
+    if (!createWindow() || !createRenderer()) {
+        close();
+        return false;
+    }
+    installBackends();
+    m_displayWait = std::make_unique<DisplayWait>(m_window);
+    updateFrameSize();
+    return true;
+}
+
+bool SdlRunner::initVideo() {
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
     // The game decides through setKeepScreenOn; SDL would otherwise keep the screen on always.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -89,14 +110,6 @@ bool SdlRunner::openDisplay() {
             return false;
         }
     }
-    m_ownsSdl = true;
-    if (!createWindow() || !createRenderer()) {
-        close();
-        return false;
-    }
-    installBackends();
-    m_displayWait = std::make_unique<DisplayWait>(m_window);
-    updateFrameSize();
     return true;
 }
 
@@ -191,23 +204,9 @@ void SdlRunner::updateFrameSize() {
 
 void SdlRunner::close() {
     if (!m_window && !m_renderer && !m_ownsSdl) return;
-    if (m_backend) {
-        // Everything that holds one of this renderer's textures goes before the renderer.
-        Director* d = Director::getInstance();
-        d->reset();
-        d->setView(nullptr);
-        SpriteFrameCache::getInstance()->removeAll();
-        TextureCache::getInstance()->removeAllTextures();
-        AutoreleasePool::drain();
-    }
-    if (m_audio) {
-        if (AudioEngine::get() == m_audio.get()) AudioEngine::set(nullptr);
-        m_audio.reset();
-    }
-    if (m_pendingAudio) {
-        if (AudioEngine::get() == m_pendingAudio.get()) AudioEngine::set(nullptr);
-        m_pendingAudio.reset();
-    }
+    // Everything that holds one of this renderer's textures goes before the renderer.
+    if (m_backend) releaseEngineState();
+    closeAudio();
     m_signature.reset();
     m_displayWait.reset();
     m_backend.reset();
@@ -222,6 +221,26 @@ void SdlRunner::close() {
         IMG_Quit();
         SDL_Quit();
         m_ownsSdl = false;
+    }
+}
+
+void SdlRunner::releaseEngineState() {
+    Director* d = Director::getInstance();
+    d->reset();
+    d->setView(nullptr);
+    SpriteFrameCache::getInstance()->removeAll();
+    TextureCache::getInstance()->removeAllTextures();
+    AutoreleasePool::drain();
+}
+
+void SdlRunner::closeAudio() {
+    if (m_audio) {
+        if (AudioEngine::get() == m_audio.get()) AudioEngine::set(nullptr);
+        m_audio.reset();
+    }
+    if (m_pendingAudio) {
+        if (AudioEngine::get() == m_pendingAudio.get()) AudioEngine::set(nullptr);
+        m_pendingAudio.reset();
     }
 }
 
@@ -314,7 +333,6 @@ bool SdlRunner::sleepUntilNextFrame(Pace& pace, Clock::time_point start) {
 }
 
 bool SdlRunner::waitUntil(std::chrono::steady_clock::time_point deadline, bool endOnInput) {
-    using Clock = std::chrono::steady_clock;
     m_waitHandledEvents = false;
     // A connection that stays readable however often it is read (it hung up)
     // must not turn the wait into a spin: SDL waits from then on.
@@ -322,28 +340,18 @@ bool SdlRunner::waitUntil(std::chrono::steady_clock::time_point deadline, bool e
     for (;;) {
         const Clock::time_point now = Clock::now();
         if (now >= deadline) return true;
-        // Whole milliseconds, rounded up: one sleep per frame, at most a
-        // millisecond late, rather than a second sleep for the remainder.
-        const auto ms = std::min<long long>(
-            std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count() / 1000 + 1, 1000);
-        if (m_displayWait && m_displayWait->active() && pumps < 4) {
-            // The wait itself looks at the connection first.
-            if (somethingToPump(now, false) || m_displayWait->wait(static_cast<int>(ms))) {
-                ++pumps;
-                if (!pumpEvents()) return false;
-                m_waitHandledEvents = true;
-                if (endOnInput && m_redraw.inputSinceLook()) return true;
-                continue;
-            }
-            // The whole wait passed, rounded up: the deadline is behind us.
-            m_waitHandledEvents = true;
-            return true;
-        }
-        // Blocks on the window system's connection: an input event wakes it at once.
-        const bool woken = SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1;
+        const int ms = sleepMilliseconds(now, deadline);
+        const bool onDisplay = m_displayWait && m_displayWait->active() && pumps < 4;
+        // Both wait on the window system's connection, so input wakes them at
+        // once; the display's wait looks at what is queued first.
+        const bool woken =
+            onDisplay ? somethingToPump(now, false) || m_displayWait->wait(ms) : SDL_WaitEventTimeout(nullptr, ms) == 1;
+        if (onDisplay && woken) ++pumps;
         if (woken && !pumpEvents()) return false;
-        // Either way SDL has just read the connection dry.
+        // Either way the connection has just been read dry.
         m_waitHandledEvents = true;
+        // The display's whole wait passed, rounded up: the deadline is behind us.
+        if (onDisplay && !woken) return true;
         if (endOnInput && m_redraw.inputSinceLook()) return true;
     }
 }

@@ -185,7 +185,10 @@ private:
     };
 
     void close();
+    void releaseEngineState();
+    void closeAudio();
     bool openDisplay();
+    bool initVideo();
     void openAudio();
     bool createWindow();
     bool createRenderer();
