@@ -74,9 +74,11 @@ struct ScreenshotOptions {
 
 // Owns SDL, the window and the renderer; installs the SDL backends into the
 // engine; turns window events into touches, keys and life-cycle calls; and
-// runs the frame loop until the director is asked to end. Destroying it resets
-// the director and empties the sprite-frame and texture caches (they hold this
-// renderer's textures), uninstalls the backends and shuts SDL down.
+// runs the frame loop until the director is asked to end: poll input, step
+// the game, ask the RedrawPolicy whether and what to draw, draw and present,
+// sleep as long as it says. Destroying it resets the director and empties the
+// sprite-frame and texture caches (they hold this renderer's textures),
+// uninstalls the backends and shuts SDL down.
 //
 //   engine::sdl::SdlRunner runner(options);
 //   runner.setKeyHook(...); runner.setCloseHook(...);
