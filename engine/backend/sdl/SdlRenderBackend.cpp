@@ -450,10 +450,9 @@ Letterbox SdlRenderBackend::letterbox() const {
 }
 
 void SdlRenderBackend::beginFrame() {
-    m_inFrame = !m_suppressed;
+    m_inFrame = true;
     std::vector<PixelBox> damage;
     damage.swap(m_damage);
-    if (!m_inFrame) return;
     m_box = letterbox();
     m_toOutput = m_box.designToOutput();
     m_quads = 0;
@@ -711,8 +710,6 @@ bool SdlRenderBackend::captureFrame() {
 
 bool SdlRenderBackend::readPixels(FrameImage& out) {
     if (m_presented == 0 || m_keptFrameNumber != m_presented) {
-        const bool suppressed = m_suppressed;
-        m_suppressed = false;
         m_keepNextFrame = true;
         if (renderBackend() == this) {
             Director::getInstance()->drawScene();
@@ -721,7 +718,6 @@ bool SdlRenderBackend::readPixels(FrameImage& out) {
             endFrame();
         }
         m_keepNextFrame = false;
-        m_suppressed = suppressed;
     }
     if (m_keptFrameNumber != m_presented || m_kept.width <= 0) return false;
     out = m_kept;

@@ -89,10 +89,6 @@ public:
     // Keep a copy of every presented frame (costly on a GPU; for tests and tools).
     void setKeepEveryFrame(bool keep) { m_keepEveryFrame = keep; }
 
-    // While suppressed, frames draw nothing and present nothing: the seam for
-    // drawing only when something changed.
-    void setFrameSuppressed(bool suppressed) { m_suppressed = suppressed; }
-    bool isFrameSuppressed() const { return m_suppressed; }
     uint64_t framesPresented() const { return m_presented; }
 
     // The next frame draws only inside these output pixels (disjoint boxes);
@@ -185,7 +181,6 @@ private:
     Letterbox m_box;
     Transform m_toOutput;
     bool m_inFrame = false;
-    bool m_suppressed = false;
     bool m_keepEveryFrame = false;
     bool m_keepNextFrame = false;
     uint64_t m_presented = 0;
