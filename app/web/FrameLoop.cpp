@@ -61,6 +61,8 @@ void rest(double ms) {
     emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, static_cast<int>(std::ceil(ms)));
 }
 
-bool resting() { return g_resting; }
+bool resting() {
+    return g_resting;
+}
 
 }  // namespace frameloop

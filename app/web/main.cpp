@@ -69,10 +69,10 @@ double msUntilNextChange(double now) {
     double ms = kLongestRestMs;
     KlondikeGameScene* game = KlondikeGameScene::running();
     if (game && game->hubLayer && settingsKlondike()->gameState == GAME_STATE_PLAYING)
-        ms = std::min(ms, (1.0 - game->hubLayer->timeAccumulator) * 1000.0 + kRestMarginMs);
-    const double settled = g_page.lastMovingMs + AutoSaveKlondike::kSettleSeconds * 1000.0 + kRestMarginMs;
+        ms = std::min(ms, (1.0 - game->hubLayer->timeAccumulator) * 1000.0);
+    const double settled = g_page.lastMovingMs + AutoSaveKlondike::kSettleSeconds * 1000.0;
     if (settled > now) ms = std::min(ms, settled - now);
-    return std::max(ms, 1.0);
+    return std::max(ms, 0.0) + kRestMarginMs;
 }
 
 void restUntilNextChange(double now) {
