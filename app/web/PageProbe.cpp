@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/web/FrameLoop.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"
 #include "engine/core/Random.h"
@@ -156,6 +157,7 @@ EMSCRIPTEN_KEEPALIVE const char* qd_probe_state() {
         KlondikeGameScene* game = KlondikeGameScene::running();
         json += ",\"dealt\":" + std::string(b->touchInputEnabled && cardsAtRest(*b) ? "true" : "false");
         json += ",\"atRest\":" + std::string(cardsAtRest(*b) ? "true" : "false");
+        json += ",\"clock\":" + std::to_string(settingsKlondike()->currentTime);
         json += ",\"win\":" + std::string(game->winLayer && game->winLayer->isVisibleInTree() ? "true" : "false");
         json += ",\"moves\":" + std::to_string(m.listMoveUndo.size());
         json += ",\"piles\":" + pilesJson(m);
@@ -163,6 +165,19 @@ EMSCRIPTEN_KEEPALIVE const char* qd_probe_state() {
         json += ",\"drags\":" + dragMovesJson(m, *b);
     }
     g_json = json + "}";
+    return g_json.c_str();
+}
+
+// Where the renderer's frame lies in memory: what the canvas must show once
+// presented. Empty where the renderer keeps no frame of its own (WebGL).
+EMSCRIPTEN_KEEPALIVE const char* qd_probe_frame() {
+    SDL_Surface* frame = nullptr;
+    if (g_runner && g_runner->isOpen() && g_runner->renderer().isSoftware())
+        frame = SDL_GetWindowSurface(g_runner->window());
+    g_json = frame ? "{\"pixels\":" + std::to_string(reinterpret_cast<uintptr_t>(frame->pixels)) +
+                         ",\"width\":" + std::to_string(frame->w) + ",\"height\":" + std::to_string(frame->h) +
+                         ",\"pitch\":" + std::to_string(frame->pitch) + "}"
+                   : "{}";
     return g_json.c_str();
 }
 
@@ -184,6 +199,8 @@ EMSCRIPTEN_KEEPALIVE int qd_probe_win(int pattern) {
     b->DoResumeGame();
     if (pattern == 1 || pattern == 2) seedForWinPattern(pattern);
     b->checkGameComplete();
+    // Called from outside the frame loop, which may be resting.
+    frameloop::wake();
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "app/desktop/Winnability.h"
+#include "app/web/FrameLoop.h"
 #include "app/web/WorkerProtocol.h"
 #include "engine/core/Node.h"
 #include "engine/core/Platform.h"
@@ -112,6 +113,8 @@ private:
             verdict = {kinds[v[0]], v[1]};
         }
         self->m_answers.answered(verdict);
+        // What it says (or the undos it drives) shows without waiting out a rest.
+        frameloop::wake();
     }
 
     bool m_pending = false;

@@ -11,22 +11,28 @@
 
 #include "app/desktop/DesktopActivity.h"
 #include "app/desktop/DesktopShortcuts.h"
+#include "app/web/FrameLoop.h"
 #include "app/web/PageProbe.h"
 #include "app/web/WebWinnability.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
+#include "game/persistence/AutoSaveKlondike.h"
+#include "game/persistence/SettingsKlondike.h"
+#include "game/screens/HubLayerKlondike.h"
 #include "game/screens/KlondikeApplication.h"
+#include "game/screens/KlondikeGameScene.h"
 
 namespace {
 
-// The browser's frame callback wakes the page, its compositor and the GPU
-// process every display frame even when nothing is drawn (a quarter of a core
-// in headless Chromium). So once nothing has moved for a while the game steps
-// from a 10 Hz timer instead (the clock still ticks on time), and any input
-// brings the frame callback back at once.
-constexpr int kQuietFramesBeforeSlowing = 30;
-constexpr int kSlowStepMs = 100;
+// Once nothing has moved for this many display frames the loop rests
+// (FrameLoop.h), waking when the picture can next change: the clock's next
+// second, the autosave's settling second after the last move, or at the
+// latest kLongestRestMs on (the clock stands still off the table).
+constexpr int kQuietFramesBeforeResting = 30;
+constexpr double kLongestRestMs = 1000;
+// A timer that fires a hair early must not wake to a clock a hair short of its second.
+constexpr double kRestMarginMs = 1;
 
 struct Page {
     engine::sdl::SdlRunner* runner = nullptr;
@@ -35,7 +41,8 @@ struct Page {
     bool ended = false;
     bool presentedAny = false;
     int quietFrames = 0;
-    bool slow = false;
+    double lastMovingMs = 0;
+    double restMs = 0;  // the rest that ends with the next frame
 };
 Page g_page;
 
@@ -50,32 +57,30 @@ void canvasCssSize(int& w, int& h) {
 
 void endOfGame() {
     g_page.ended = true;
-    emscripten_cancel_main_loop();
+    frameloop::stop();
     // As when the app is closed: everything is saved, then the page writes it out and leaves.
     g_page.runner->enterBackground();
     EM_ASM(if (Module.qdGameEnded) Module.qdGameEnded(););
 }
 
-// The audio context mixes silence on the page's thread for as long as it
-// runs: it rests with the slow steps (the effects follow input or actions,
-// which bring the full rate back first).
-void setFullRate() {
-    if (!g_page.slow) return;
-    g_page.slow = false;
-    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
-    // The macro's body is JavaScript, which the C++ layout would break.
-    // clang-format off
-    EM_ASM(const a = Module.SDL2 && Module.SDL2.audioContext; if (a && a.state === 'suspended') a.resume(););
-    // clang-format on
+// Milliseconds from now until the picture or the save can next change by
+// itself, when nothing moves.
+double msUntilNextChange(double now) {
+    double ms = kLongestRestMs;
+    KlondikeGameScene* game = KlondikeGameScene::running();
+    if (game && game->hubLayer && settingsKlondike()->gameState == GAME_STATE_PLAYING)
+        ms = std::min(ms, (1.0 - game->hubLayer->timeAccumulator) * 1000.0);
+    const double settled = g_page.lastMovingMs + AutoSaveKlondike::kSettleSeconds * 1000.0;
+    if (settled > now) ms = std::min(ms, settled - now);
+    return std::max(ms, 0.0) + kRestMarginMs;
 }
 
-void setSlowRate() {
-    if (g_page.slow) return;
-    g_page.slow = true;
-    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kSlowStepMs);
-    // clang-format off
-    EM_ASM(const a = Module.SDL2 && Module.SDL2.audioContext; if (a && a.state === 'running') a.suspend(););
-    // clang-format on
+void restUntilNextChange(double now) {
+    // The frame after the rest looks at the scene (so the new second shows);
+    // without this the runner would look only every few frames.
+    g_page.runner->takeBeatsToNextFrame();
+    g_page.restMs = msUntilNextChange(now);
+    frameloop::rest(g_page.restMs);
 }
 
 // Input comes through the browser's own events, not the frame callback.
@@ -91,7 +96,7 @@ int wakeOnInput(void*, SDL_Event* e) {
         case SDL_KEYUP:
         case SDL_WINDOWEVENT:
             g_page.quietFrames = 0;
-            setFullRate();
+            frameloop::wake();
             break;
         default:
             break;
@@ -112,7 +117,11 @@ void frameCallback() {
         g_page.previousMs = now;
         return;
     }
-    const double dt = std::clamp((now - g_page.previousMs) / 1000.0, 0.0, 0.25);
+    // A stall is not handed to the game whole (it would fast-forward), but a
+    // rest the loop chose counts whole, or the clock would fall behind.
+    const double longest = 0.25 + g_page.restMs / 1000.0;
+    g_page.restMs = 0;
+    const double dt = std::clamp((now - g_page.previousMs) / 1000.0, 0.0, longest);
     g_page.previousMs = now;
     const bool presented = runner.frame(static_cast<float>(dt));
     if (presented && !g_page.presentedAny) {
@@ -127,10 +136,12 @@ void frameCallback() {
     // rate; the clock's tick alone shows a new frame without needing it.
     const bool moving = d->getActionManager()->ranLastUpdate() || runner.dialog().isOpen();
     g_page.quietFrames = moving ? 0 : g_page.quietFrames + 1;
-    if (moving)
-        setFullRate();
-    else if (g_page.quietFrames >= kQuietFramesBeforeSlowing)
-        setSlowRate();
+    if (moving) {
+        g_page.lastMovingMs = now;
+        frameloop::wake();
+    } else if (g_page.quietFrames >= kQuietFramesBeforeResting) {
+        restUntilNextChange(now);
+    }
 }
 
 void pushKey(SDL_Keycode sym, SDL_Scancode scancode) {
@@ -160,7 +171,7 @@ EMSCRIPTEN_KEEPALIVE void qd_page_shown() {
     if (g_page.runner && !g_page.ended) {
         g_page.previousMs = emscripten_get_now();
         g_page.quietFrames = 0;
-        setFullRate();
+        frameloop::wake();
         g_page.runner->enterForeground();
     }
 }
@@ -225,6 +236,6 @@ int main() {
     EM_ASM(if (Module.qdGameStarted) Module.qdGameStarted(););
     // The browser's frame callback: never blocks the page, paused by the
     // browser while the page is hidden. main() returns; the runtime stays.
-    emscripten_set_main_loop(frameCallback, 0, false);
+    frameloop::start(frameCallback);
     return 0;
 }

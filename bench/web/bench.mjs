@@ -3,10 +3,11 @@
 //   navigation -> first frame presented (the splash), -> table dealt
 //   bytes sent by the server on the first visit (compressed; the service
 //   worker's copy of the build included) and on a second visit (a reload)
-//   CPU of the whole browser (every process) while the dealt table sits idle,
-//   and with a blank page before it (the browser's own share)
+//   CPU of the whole browser (every process, and by kind of process) while the
+//   dealt table sits idle, and with a blank page before it (the browser's own
+//   share); the page's main thread alone
 //   CPU per presented frame of the win animation (four waves), for the whole
-//   browser and for the page's main thread alone
+//   browser, by kind of process, and for the page's main thread alone
 //   wasm heap and JS heap once the table is dealt
 //   node bench/web/bench.mjs [--runs N] [--site DIR]
 import { readFileSync, readdirSync } from 'node:fs';
@@ -42,15 +43,19 @@ async function countingServer(dir) {
 }
 
 // CPU (user + system) of everything this process started (the browser and
-// all its processes), in seconds.
-function browserCpu() {
+// all its processes), in seconds; `byKind` gets each kind of process's share
+// (browser, renderer, gpu-process, the utility services by name).
+function browserCpu(byKind = {}) {
   const stats = new Map();
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     try {
       const text = readFileSync(`/proc/${name}/stat`, 'utf8');
       const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
-      stats.set(Number(name), { ppid: Number(fields[1]), cpu: (Number(fields[11]) + Number(fields[12])) / TICK });
+      const cmd = readFileSync(`/proc/${name}/cmdline`, 'utf8');
+      const kind = cmd.match(/--utility-sub-type=([\w.]+)/)?.[1].replace(/\.mojom\..*/, '') ||
+        cmd.match(/--type=([\w-]+)/)?.[1] || 'browser';
+      stats.set(Number(name), { ppid: Number(fields[1]), kind, cpu: (Number(fields[11]) + Number(fields[12])) / TICK });
     } catch { /* gone */ }
   }
   let total = 0;
@@ -58,12 +63,16 @@ function browserCpu() {
     for (const [child, c] of stats) {
       if (c.ppid !== pid) continue;
       total += c.cpu;
+      byKind[c.kind] = (byKind[c.kind] || 0) + c.cpu;
       walk(child);
     }
   };
   walk(process.pid);
   return total;
 }
+
+const kindsBetween = (from, to, scale) =>
+  Object.fromEntries(Object.keys(to).map((k) => [k, (to[k] - (from[k] || 0)) * scale]));
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b), m = s.length >> 1;
@@ -108,21 +117,26 @@ async function oneRun() {
     r.wasmHeapBytes = heap.wasm;
     r.jsHeapBytes = usage.usedSize;
 
-    const idleFrom = browserCpu();
-    await page.waitForTimeout(IDLE_SECONDS * 1000);
-    r.idleCpuPercent = (100 * (browserCpu() - idleFrom)) / IDLE_SECONDS;
-
     const taskTime = async () => (await cdp.send('Performance.getMetrics')).metrics
       .find((m) => m.name === 'TaskDuration').value;
+    const idleKinds0 = {}, idleKinds1 = {};
+    const idleFrom = browserCpu(idleKinds0), idleTask0 = await taskTime();
+    await page.waitForTimeout(IDLE_SECONDS * 1000);
+    r.idleCpuPercent = (100 * (browserCpu(idleKinds1) - idleFrom)) / IDLE_SECONDS;
+    r.idleMainThreadPercent = (100 * ((await taskTime()) - idleTask0)) / IDLE_SECONDS;
+    r.idleByKind = kindsBetween(idleKinds0, idleKinds1, 100 / IDLE_SECONDS);
+
     const before = await probe(page);
-    const cpu0 = browserCpu(), task0 = await taskTime();
+    const winKinds0 = {}, winKinds1 = {};
+    const cpu0 = browserCpu(winKinds0), task0 = await taskTime();
     await page.evaluate(() => Module._qd_probe_win(2));
     await waitInPage(page, () => !JSON.parse(Module.UTF8ToString(Module._qd_probe_state())).atRest, 10000);
     await waitInPage(page, () => JSON.parse(Module.UTF8ToString(Module._qd_probe_state())).atRest, 120000);
     const after = await probe(page);
     const frames = after.presented - before.presented;
     r.winFrames = frames;
-    r.winCpuMsPerFrame = (1000 * (browserCpu() - cpu0)) / frames;
+    r.winCpuMsPerFrame = (1000 * (browserCpu(winKinds1) - cpu0)) / frames;
+    r.winByKind = kindsBetween(winKinds0, winKinds1, 1000 / frames);
     r.winMainThreadMsPerFrame = (1000 * ((await taskTime()) - task0)) / frames;
 
     counter.bytes = 0;
@@ -157,7 +171,17 @@ row('first visit, bytes sent (compressed, all files)', 'firstVisitBytes', 'MB', 
 row('second visit, bytes sent', 'secondVisitBytes', 'kB', 1e-3, 1);
 row(`idle CPU, whole browser, table dealt (${IDLE_SECONDS} s)`, 'idleCpuPercent', '% of a core', 1, 2);
 row(`idle CPU, whole browser, blank page (${IDLE_SECONDS} s)`, 'blankIdleCpuPercent', '% of a core', 1, 2);
+row('idle CPU, the page\'s main thread', 'idleMainThreadPercent', '% of a core', 1, 2);
+const byKind = (key, label, unit, digits) => {
+  const kinds = [...new Set(runs.flatMap((r) => Object.keys(r[key])))];
+  for (const k of kinds) {
+    const xs = runs.map((r) => r[key][k] || 0);
+    if (median(xs) >= 0.005) console.log(`  ${label} ${k}`.padEnd(53) + `${median(xs).toFixed(digits)} ${unit}`);
+  }
+};
+byKind('idleByKind', 'idle, of which', '% of a core', 2);
 row('win animation, whole-browser CPU per presented frame', 'winCpuMsPerFrame', 'ms', 1, 2);
+byKind('winByKind', 'per frame, of which', 'ms', 2);
 row('win animation, page main thread per presented frame', 'winMainThreadMsPerFrame', 'ms', 1, 2);
 row('win animation, frames presented', 'winFrames', '', 1, 0);
 row('wasm heap', 'wasmHeapBytes', 'MiB', 1 / 1048576, 1);

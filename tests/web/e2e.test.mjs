@@ -38,6 +38,33 @@ async function shotFillingTheCanvas(page, path, state, scale) {
   assert.ok(line.some(([r, , b]) => b > r + 40), `no card back at the stock in ${path}: ${JSON.stringify(line)}`);
 }
 
+// The canvas against the renderer's own frame, read in one task so that no
+// frame runs between the two: a frame presented only in part (the boxes it
+// redrew) must still leave the canvas showing all of it, no stale strip.
+async function canvasShowsTheFrame(page, when) {
+  const r = await page.evaluate(() => {
+    const f = JSON.parse(Module.UTF8ToString(Module._qd_probe_frame()));
+    if (!f.pixels) return { missing: true };
+    const canvas = document.getElementById('canvas');
+    const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const frame = Module.HEAPU8;
+    let differ = 0, first = null;
+    for (let y = 0; y < f.height; ++y) {
+      for (let x = 0; x < f.width; ++x) {
+        const s = (y * canvas.width + x) * 4, p = f.pixels + y * f.pitch + x * 4;
+        if (shown[s] !== frame[p] || shown[s + 1] !== frame[p + 1] || shown[s + 2] !== frame[p + 2]) {
+          if (!first) first = [x, y];
+          ++differ;
+        }
+      }
+    }
+    return { size: [f.width, f.height], canvas: [canvas.width, canvas.height], differ, first };
+  });
+  assert.ok(!r.missing, `no frame to compare ${when}`);
+  assert.deepEqual(r.size, r.canvas, `frame and canvas sizes ${when}`);
+  assert.equal(r.differ, 0, `${r.differ} pixels of the canvas differ from the frame ${when}, the first at ${r.first}`);
+}
+
 test('the game on a phone: deal, tap, drag, back, reload, reopen, offline', { timeout: 240000 }, async (t) => {
   const { server, url } = await startServer(SITE);
   const home = profile();
@@ -73,6 +100,7 @@ test('the game on a phone: deal, tap, drag, back, reload, reopen, offline', { ti
         'a card drawn to the waste');
       assert.equal(after.piles[STOCK].length, before.piles[STOCK].length - 1);
       assert.ok(after.piles[WASTE].at(-1) >= 0, 'the drawn card lies face up');
+      await canvasShowsTheFrame(page, 'after a draw');
     });
 
     await t.test('a touch drag moves a card to another column', async () => {
@@ -91,6 +119,19 @@ test('the game on a phone: deal, tap, drag, back, reload, reopen, offline', { ti
         `card ${move.card} on column ${move.to}`);
       assert.equal(after.piles[move.to].length, s.piles[move.to].length + (move.from === WASTE ? 1 : movedCards));
       assert.equal(after.moves, s.moves + 1);
+      await canvasShowsTheFrame(page, 'after a drag');
+    });
+
+    await t.test('at rest the game wakes for the clock alone, and the clock keeps time', async () => {
+      await page.waitForTimeout(1000);
+      const from = await probe(page), fromMs = Date.now();
+      await page.waitForTimeout(4000);
+      const to = await probe(page), seconds = (Date.now() - fromMs) / 1000;
+      // A step for each second and one for the autosave (a frame callback would step 60 a second).
+      assert.ok(to.stepped - from.stepped <= 2 * seconds + 2, `${to.stepped - from.stepped} steps in ${seconds} s at rest`);
+      assert.ok(Math.abs(to.clock - from.clock - seconds) <= 1.05, `the clock counted ${to.clock - from.clock} s in ${seconds} s`);
+      // Only the clock's box was presented in those frames.
+      await canvasShowsTheFrame(page, 'after the clock ticked');
     });
 
     await t.test('Escape and the back button show the quit prompt', async () => {
@@ -152,6 +193,7 @@ test('the game on a phone: deal, tap, drag, back, reload, reopen, offline', { ti
       await waitFor(page, (x) => x.win, 'the win screen', 90000);
       await page.waitForTimeout(1000);
       await shotFillingTheCanvas(page, join(SHOTS, 'win-390x844x3.png'), await probe(page), 3);
+      await canvasShowsTheFrame(page, 'on the win screen');
     });
 
     await t.test('no page errors and no console errors', () => {

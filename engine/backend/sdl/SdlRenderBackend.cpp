@@ -451,7 +451,9 @@ Letterbox SdlRenderBackend::letterbox() const {
 
 void SdlRenderBackend::beginFrame() {
     m_inFrame = true;
-    std::vector<PixelBox> damage;
+    // Kept to the end of the frame: a partial frame presents only these.
+    std::vector<PixelBox>& damage = m_frameDamage;
+    damage.clear();
     damage.swap(m_damage);
     m_box = letterbox();
     m_toOutput = m_box.designToOutput();
@@ -685,12 +687,34 @@ void SdlRenderBackend::endFrame() {
     // Small blocks freed amid live ones stay with the allocator until trimmed;
     // a trim costs a fraction of a millisecond, so only for enough of them.
     if (m_droppedSinceTrim >= kTrimAfterBytes) returnFreedMemory();
+    const bool partial = m_partial && !m_dialog.isOpen();
     m_partial = false;
     const bool keep = (m_keepEveryFrame || m_keepNextFrame) && captureFrame();
-    SDL_RenderPresent(m_renderer);
+    present(partial);
     ++m_presented;
     if (keep) m_keptFrameNumber = m_presented;
     m_quadsLastFrame = m_quads;
+}
+
+void SdlRenderBackend::present(bool partial) {
+    // Outside the damaged boxes the window already shows this frame's pixels,
+    // so only the boxes are handed on: the window system (or the page's
+    // canvas) then copies a small change, not the whole frame.
+    SDL_Window* window = partial ? SDL_RenderGetWindow(m_renderer) : nullptr;
+    if (window) {
+        m_presentRects.clear();
+        const PixelBox output{0, 0, m_box.outputWidth, m_box.outputHeight};
+        for (const PixelBox& d : m_frameDamage) {
+            const PixelBox r = d.intersected(output);
+            if (!r.empty()) m_presentRects.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+        }
+        const bool flushed = SDL_RenderFlush(m_renderer) == 0;
+        if (flushed && m_presentRects.empty()) return;
+        if (flushed &&
+            SDL_UpdateWindowSurfaceRects(window, m_presentRects.data(), static_cast<int>(m_presentRects.size())) == 0)
+            return;
+    }
+    SDL_RenderPresent(m_renderer);
 }
 
 bool SdlRenderBackend::captureFrame() {

@@ -169,6 +169,8 @@ private:
     void returnFreedMemory();
     void drawTextTexture(const TextCache::Entry& e, Size quad, const Transform& toOutput, SDL_Color color);
     bool captureFrame();
+    // Hands the frame to the window: only the damaged boxes when `partial`.
+    void present(bool partial);
     template <class Draw>
     void issue(const SDL_Rect& bounds, Draw&& draw);
 
@@ -188,6 +190,8 @@ private:
     FrameImage m_kept;
     size_t m_quads = 0;
     std::vector<PixelBox> m_damage;
+    std::vector<PixelBox> m_frameDamage;  // what the frame being drawn redraws
+    std::vector<SDL_Rect> m_presentRects;
     bool m_partial = false;
     bool m_lastFramePartial = false;
     std::vector<SDL_Rect> m_drawRegions;  // the same inside the design area
