@@ -186,6 +186,8 @@ void WinBench::startWin(KlondikeBoardLayer* board) {
     engine::Director* d = engine::Director::getInstance();
     m_startCpu = CpuUse::now();
     m_startPresented = m_runner.renderer().framesPresented();
+    m_lastPresented = m_startPresented;
+    m_pixelsRedrawn = 0;
     m_startStepped = d->getTotalFrames();
     m_startTime = d->getTotalTime();
     print("start", m_startCpu, m_startPresented, m_startStepped, 0);
@@ -202,6 +204,9 @@ void WinBench::afterFrame() {
         return;
     }
     if (m_phase != Phase::Winning) return;
+    const uint64_t presentedNow = m_runner.renderer().framesPresented();
+    if (presentedNow != m_lastPresented) m_pixelsRedrawn += m_runner.renderer().pixelsRedrawnLastFrame();
+    m_lastPresented = presentedNow;
     KlondikeBoardLayer* board = boardOnStage();
     // The table left the stage (a new scene): the animation is over for us too.
     if (board == m_board && !cardsAtRest(board)) return;
@@ -211,8 +216,11 @@ void WinBench::afterFrame() {
     print("end", cpu, presented, d->getTotalFrames(), elapsed);
     const uint64_t frames = presented - m_startPresented;
     const double cpuMs = static_cast<double>(cpu.nanoseconds - m_startCpu.nanoseconds) / 1e6;
-    std::printf("bench-win: %llu frames presented in %.1f s, %.3f ms of CPU per presented frame\n",
-                static_cast<unsigned long long>(frames), elapsed, frames ? cpuMs / static_cast<double>(frames) : 0.0);
+    std::printf(
+        "bench-win: %llu frames presented in %.1f s, %.3f ms of CPU per presented frame, %.0f pixels redrawn "
+        "per presented frame\n",
+        static_cast<unsigned long long>(frames), elapsed, frames ? cpuMs / static_cast<double>(frames) : 0.0,
+        frames ? static_cast<double>(m_pixelsRedrawn) / static_cast<double>(frames) : 0.0);
     std::fflush(stdout);
     m_phase = Phase::Done;
     m_board = nullptr;

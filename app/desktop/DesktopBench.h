@@ -56,7 +56,7 @@ private:
 // prints what the animation cost and ends the program.
 //   bench-win: start presented=P stepped=S cpu_ticks=T cpu_ns=N
 //   bench-win: end presented=P stepped=S cpu_ticks=T cpu_ns=N seconds=X
-//   bench-win: F frames presented in X s, Y ms of CPU per presented frame
+//   bench-win: F frames presented in X s, Y ms of CPU per presented frame, Z pixels redrawn per presented frame
 class WinBench {
 public:
     WinBench(engine::sdl::SdlRunner& runner, int pattern) : m_runner(runner), m_pattern(pattern) {}
@@ -78,5 +78,7 @@ private:
     KlondikeBoardLayer* m_board = nullptr;
     double m_startTime = 0;
     uint64_t m_startPresented = 0, m_startStepped = 0;
+    uint64_t m_lastPresented = 0;
+    long long m_pixelsRedrawn = 0;  // over the frames presented since the start
     CpuUse m_startCpu;
 };

@@ -62,8 +62,10 @@ void MemoryReport::print() const {
     std::printf("memory: %.1f s after exec, output %d x %d\n", m_seconds, m_runner.renderer().outputWidth(),
                 m_runner.renderer().outputHeight());
     std::printf(
-        "memory: pixels decoded=%.0f copies=%.0f text=%.0f whole-textures=%.0f frame=%.0f kept-frame=%.0f (KiB)\n",
-        kib(use.decoded), kib(use.copies), kib(use.text), kib(use.wholeTextures), kib(use.frame), kib(use.keptFrame));
+        "memory: pixels decoded=%.0f copies=%.0f stretched=%.0f text=%.0f whole-textures=%.0f frame=%.0f "
+        "kept-frame=%.0f (KiB)\n",
+        kib(use.decoded), kib(use.copies), kib(use.stretched), kib(use.text), kib(use.wholeTextures), kib(use.frame),
+        kib(use.keptFrame));
     std::istringstream images(m_runner.renderer().describeImages());
     for (std::string line; std::getline(images, line);) std::printf("memory: image %s\n", line.c_str());
     const auto status = procKilobytes("/proc/self/status");

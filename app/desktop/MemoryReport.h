@@ -9,7 +9,7 @@ class SdlRunner;
 // --report-memory: once, so many seconds after exec, prints where the
 // backend's pixels are (decoded images, their copies, text, the frame) and the
 // process's resident memory as /proc/self/status and smaps_rollup give it:
-//   memory: pixels decoded=K copies=K text=K whole-textures=K frame=K kept-frame=K (KiB)
+//   memory: pixels decoded=K copies=K stretched=K text=K whole-textures=K frame=K kept-frame=K (KiB)
 //   memory: image NAME W x H decoded ... KiB, copies ... KiB
 //   memory: VmRSS=K VmHWM=K Anonymous=K Shmem=K File=K (KiB)
 // The game then runs on.

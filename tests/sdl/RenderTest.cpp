@@ -217,7 +217,8 @@ TEST_F(SdlLetterboxedScene, SoftwareCopiesAreResampledOnceAndGoWithTheirImage) {
     render();
     engine::sdl::PrescaleCache& cache = scene.backend().prescaleCache();
     const size_t made = cache.entryCount();
-    EXPECT_EQ(made, 2u) << "the background and the enlarged red square";
+    EXPECT_EQ(made, 1u) << "the enlarged red square";
+    EXPECT_GT(scene.backend().memoryUse().stretched, 0u) << "the background, over most of the window, is no copy";
     for (int i = 0; i < 5; ++i) Director::getInstance()->step(1.0f / 60);
     EXPECT_EQ(cache.entryCount(), made);
     root->removeAllChildren();
@@ -225,6 +226,7 @@ TEST_F(SdlLetterboxedScene, SoftwareCopiesAreResampledOnceAndGoWithTheirImage) {
     engine::AutoreleasePool::drain();
     EXPECT_EQ(scene.backend().textureCount(), 0u);
     EXPECT_EQ(cache.entryCount(), 0u);
+    EXPECT_EQ(scene.backend().memoryUse().stretched, 0u);
 }
 
 namespace {
@@ -298,18 +300,18 @@ TEST_F(SdlLetterboxedScene, ACopyStaysWhileItsSpriteIsOffTheWindowAndGoesWhenItI
     Sprite* hidden = place(root, split, {70, 30}, 2.0f, 2.0f);
     render();
     engine::sdl::PrescaleCache& copies = scene.backend().prescaleCache();
-    ASSERT_EQ(copies.entryCount(), 3u) << "the background and the two sprites";
+    ASSERT_EQ(copies.entryCount(), 2u) << "the two sprites (the background is drawn stretched)";
     slid->setPosition({-500, 80});  // as the menu bar slides out
     hidden->setVisible(false);      // as a popup closes
     Director::getInstance()->step(1.0f / 60);
     std::this_thread::sleep_for(engine::sdl::PrescaleCache::kUnusedFor + std::chrono::milliseconds(50));
     Director::getInstance()->step(1.0f / 60);
-    EXPECT_EQ(copies.entryCount(), 2u);
+    EXPECT_EQ(copies.entryCount(), 1u);
     scene.backend().releaseIdleImages(std::chrono::steady_clock::now() +
                                       2 * engine::sdl::SdlRenderBackend::kKeepDecodedFor);
     slid->setPosition({20, 80});
     Director::getInstance()->step(1.0f / 60);
-    EXPECT_EQ(copies.entryCount(), 2u) << "back on the window with the copy it had";
+    EXPECT_EQ(copies.entryCount(), 1u) << "back on the window with the copy it had";
     EXPECT_EQ(scene.backend().decodedTextureCount(), 0u) << "so nothing was decoded for it";
 }
 

@@ -391,6 +391,8 @@ SdlRenderBackend::MemoryUse SdlRenderBackend::memoryUse() const {
         if (t.texture) use.wholeTextures += static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
     }
     use.copies = m_prescale.byteCount();
+    for (const auto& [handle, t] : m_textures)
+        if (t.stretched) use.stretched += t.stretched->byteCount();
     use.text = m_text.byteCount();
     if (m_software) use.frame = static_cast<size_t>(outputWidth()) * static_cast<size_t>(outputHeight()) * 4;
     use.keptFrame = m_kept.rgba.capacity();
@@ -402,12 +404,16 @@ std::string SdlRenderBackend::describeImages() const {
     for (const auto& [handle, t] : m_textures) {
         const size_t copies = m_prescale.byteCountOf(handle) + m_prescale.byteCountOf(halfKey(handle));
         const size_t decoded = surfaceBytes(t.pixels) + surfaceBytes(t.half);
-        if (!copies && !decoded && !t.texture) continue;
+        const size_t stretched = t.stretched ? t.stretched->byteCount() : 0;
+        if (!copies && !decoded && !stretched && !t.texture) continue;
         const std::string file = t.path.substr(t.path.find_last_of('/') + 1);
         char line[512];
         std::snprintf(line, sizeof line, "%-28s %5d x %-5d decoded %7.1f KiB%s, copies %7.1f KiB%s", file.c_str(),
                       t.width, t.height, static_cast<double>(decoded) / 1024, t.half ? " (half size)" : "",
-                      static_cast<double>(copies) / 1024, t.texture ? ", whole texture" : "");
+                      static_cast<double>(copies + stretched) / 1024,
+                      stretched   ? " (drawn stretched)"
+                      : t.texture ? ", whole texture"
+                                  : "");
         lines.emplace_back(line);
     }
     std::sort(lines.begin(), lines.end());
@@ -544,6 +550,7 @@ bool SdlRenderBackend::drawPrescaled(uintptr_t handle, Texture& tex, const Rect&
     if (!SDL_IntersectRect(&src, &whole, &src)) return true;
     const SDL_Rect dst{static_cast<int>(X0), static_cast<int>(Y0), static_cast<int>(X1 - X0),
                        static_cast<int>(Y1 - Y0)};
+    if (drawStretched(tex, src, dst, offWindow, color)) return true;
     // Shrunk to half or less, a copy can come from the image at half size: a
     // quarter of the memory for the same picture. The first larger draw brings
     // the full size back for good (one more decode), so the two never alternate.
@@ -573,6 +580,80 @@ bool SdlRenderBackend::drawPrescaled(uintptr_t handle, Texture& tex, const Rect&
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     ++m_quads;
     return true;
+}
+
+bool SdlRenderBackend::drawStretched(Texture& tex, const SDL_Rect& src, const SDL_Rect& dst, bool offWindow,
+                                     SDL_Color color) {
+    // A copy of a quarter of the window or more would grow with the window as
+    // the frame does; smaller ones (cards, buttons) are cheaper kept as copies.
+    const bool whole = src.x == 0 && src.y == 0 && src.w == tex.width && src.h == tex.height;
+    const long long area = static_cast<long long>(dst.w) * dst.h;
+    const long long output = static_cast<long long>(m_box.outputWidth) * m_box.outputHeight;
+    if (m_noStretching || tex.notOpaque || !whole || 4 * area < output) return false;
+    SDL_Window* window = SDL_RenderGetWindow(m_renderer);
+    SDL_Surface* frame = window ? SDL_GetWindowSurface(window) : nullptr;
+    const auto now = std::chrono::steady_clock::now();
+    // Made for one width: a resized window makes it again.
+    if (tex.stretched && tex.stretched->width() != dst.w) tex.stretched.reset();
+    if (frame && !tex.stretched) {
+        if (!decodeFull(tex)) return true;
+        tex.stretched = StretchedImage::fromOpaque(tex.pixels, dst.w, *frame->format);
+        // The decoded image goes a second later, as after a copy.
+        tex.madeCopy = now;
+        if (!tex.stretched) {
+            tex.notOpaque = true;
+            return false;
+        }
+        m_stretchedEver = true;
+    }
+    bool ok = frame != nullptr;
+    if (ok) {
+        tex.stretchedFrame = m_presented;
+        tex.stretchedUsed = now;
+        if (offWindow) return true;
+        // What was queued before must reach the frame first.
+        ok = SDL_RenderFlush(m_renderer) == 0;
+    }
+    if (ok) paintStretched(*tex.stretched, frame, dst, color, ok);
+    if (ok) {
+        ++m_quads;
+        return true;
+    }
+    // A frame out of reach (no window surface, or one of another format) is
+    // drawn with copies from then on.
+    m_noStretching = true;
+    tex.stretched.reset();
+    return false;
+}
+
+void SdlRenderBackend::paintStretched(StretchedImage& image, SDL_Surface* frame, const SDL_Rect& dst, SDL_Color color,
+                                      bool& ok) {
+    const SDL_Color tint{color.r, color.g, color.b, 255};
+    if (m_partial) {
+        for (const SDL_Rect& r : m_drawRegions)
+            if (ok && SDL_HasIntersection(&r, &dst)) ok = image.paint(frame, dst, r, tint, color.a);
+        return;
+    }
+    SDL_Rect clip{0, 0, m_box.outputWidth, m_box.outputHeight};
+    if (SDL_RenderIsClipEnabled(m_renderer)) SDL_RenderGetClipRect(m_renderer, &clip);
+    ok = image.paint(frame, dst, clip, tint, color.a);
+}
+
+size_t SdlRenderBackend::dropUnusedStretched(std::chrono::steady_clock::time_point now) {
+    if (!m_stretchedEver) return 0;
+    size_t freed = 0;
+    bool kept = false;
+    for (auto& [handle, t] : m_textures) {
+        if (!t.stretched) continue;
+        if (t.stretchedFrame == m_presented || now - t.stretchedUsed < PrescaleCache::kUnusedFor) {
+            kept = true;
+            continue;
+        }
+        freed += t.stretched->byteCount();
+        t.stretched.reset();
+    }
+    m_stretchedEver = kept;
+    return freed;
 }
 
 SDL_Surface* SdlRenderBackend::copySource(Texture& tex, bool& half) {
@@ -683,7 +764,7 @@ void SdlRenderBackend::endFrame() {
     m_pixelsClearedLastFrame = m_pixelsCleared;
     // Every copy and text this frame shows was used in it; what was not is hidden.
     const auto now = std::chrono::steady_clock::now();
-    m_droppedSinceTrim += m_prescale.endFrame(now) + m_text.endFrame(now);
+    m_droppedSinceTrim += m_prescale.endFrame(now) + m_text.endFrame(now) + dropUnusedStretched(now);
     // Small blocks freed amid live ones stay with the allocator until trimmed;
     // a trim costs a fraction of a millisecond, so only for enough of them.
     if (m_droppedSinceTrim >= kTrimAfterBytes) returnFreedMemory();

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/backend/sdl/Damage.h"
 #include "engine/backend/sdl/Dialog.h"
 #include "engine/backend/sdl/PrescaleCache.h"
+#include "engine/backend/sdl/StretchedImage.h"
 #include "engine/backend/sdl/TextCache.h"
 #include "engine/core/RenderBackend.h"
 
@@ -118,6 +120,7 @@ public:
         size_t decoded = 0;        // decoded images (full or half size) kept to make copies from
         size_t wholeTextures = 0;  // textures of whole images (a GPU's, or turned quads on software)
         size_t copies = 0;         // the prescale cache
+        size_t stretched = 0;      // opaque images resampled straight into the frame (StretchedImage)
         size_t text = 0;           // the text cache
         size_t frame = 0;          // the window surface the software renderer draws into
         size_t keptFrame = 0;      // the copy kept for readPixels
@@ -153,6 +156,12 @@ private:
         std::chrono::steady_clock::time_point madeCopy{};  // when pixels or half last made a copy
         std::chrono::steady_clock::time_point freedAt{};   // when releaseIdleImages last freed them
         std::chrono::steady_clock::duration keepFor = kKeepDecodedFor;
+        // Software renderer: drawn over a quarter of the window or more, an
+        // opaque image is resampled from this into the frame, not copied.
+        std::unique_ptr<StretchedImage> stretched;
+        bool notOpaque = false;  // looked at once: it takes the copies' path
+        uint64_t stretchedFrame = 0;
+        std::chrono::steady_clock::time_point stretchedUsed{};
     };
     SDL_Surface* decodeFile(const Texture& t) const;
     bool decode(Texture& t);
@@ -164,6 +173,10 @@ private:
     bool drawPrescaled(uintptr_t handle, Texture& tex, const Rect& source, Size quad, const Transform& toOutput,
                        SDL_Color color);
     SDL_Surface* copySource(Texture& tex, bool& half);
+    bool drawStretched(Texture& tex, const SDL_Rect& src, const SDL_Rect& dst, bool offWindow, SDL_Color color);
+    void paintStretched(StretchedImage& image, SDL_Surface* frame, const SDL_Rect& dst, SDL_Color color, bool& ok);
+    // What frames have gone without for PrescaleCache::kUnusedFor; gives the bytes freed.
+    size_t dropUnusedStretched(std::chrono::steady_clock::time_point now);
     static void freeDecoded(Texture& t);
     // Trims the heap: what images and caches freed would stay with the allocator.
     void returnFreedMemory();
@@ -202,6 +215,8 @@ private:
     size_t m_quadsLastFrame = 0;
     std::string m_dialogFontOverride;
     bool m_decodedSinceRelease = false;  // some image may be decoded for copies
+    bool m_stretchedEver = false;        // some image was drawn stretched (dropUnusedStretched has work)
+    bool m_noStretching = false;         // the frame's pixels cannot be reached: copies for everything
     size_t m_droppedSinceTrim = 0;       // cache bytes freed since the heap was last trimmed
 };
 
