@@ -158,9 +158,8 @@ private:
             const int wentUp = foundationCount(table_) - upBefore;
             const auto movesBegin = static_cast<uint32_t>(childMoves_.size());
             for (std::size_t k = mark; k < played_.size(); ++k) childMoves_.push_back(played_[k].move);
-            children_.push_back({move, keyOf(table_, deal_), 1000 * turned + 10 * wentUp + kindScoreOf(move),
-                                 isWon(table_), bitCount(table_.talonLeft), movesBegin,
-                                 static_cast<uint32_t>(childMoves_.size())});
+            children_.push_back({move, keyOf(table_, deal_), scoreOf(move, turned, wentUp), isWon(table_),
+                                 bitCount(table_.talonLeft), movesBegin, static_cast<uint32_t>(childMoves_.size())});
             seen_.prefetch(children_.back().key);
             takeBackTo(mark);
         }
@@ -275,6 +274,25 @@ private:
         return false;
     }
 
+    // A turned card counts most, then cards up, then the kind of move; among
+    // stock and waste cards alike in those, the order of drawing decides.
+    //
+    // Early on the card drawn first comes first: that keeps the waste short
+    // and the most cards within reach, which finds wins soonest. A deal
+    // still open after many positions is most often lost, and then the
+    // order matters only through the waste: a table met again with a
+    // shorter waste than the one it was searched with has more cards within
+    // reach and is searched again, and the same cards taken from stock and
+    // waste leave the shortest waste when the one drawn first is taken
+    // last. So past that point the card drawn later comes first. In draw
+    // one the waste's length is no part of a table, and the order stays.
+    int scoreOf(Move move, int turned, int wentUp) const {
+        const int score = (1000 * turned + 10 * wentUp + kindScoreOf(move)) * 32;
+        if (move.kind != Kind::TalonToColumn && move.kind != Kind::TalonToFoundation) return score;
+        const bool laterFirst = deal_.gameMode == GAME_MODE_DRAW_THREE && states_ >= kLaterCardsFirstAfter;
+        return score + (laterFirst ? move.from : kMaxTalon - move.from);
+    }
+
     // Besides the hidden cards a move turns and the cards it puts up: what
     // leaves stock and waste comes before a card taken down.
     static int kindScoreOf(Move move) {
@@ -349,6 +367,7 @@ private:
     }
 
     static constexpr uint64_t kClockEvery = 1024;
+    static constexpr uint64_t kLaterCardsFirstAfter = 100000;
 
     const Deal& deal_;
     SolverLimits limits_;
