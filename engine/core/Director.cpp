@@ -4,6 +4,8 @@
 
 #include "engine/core/RenderBackend.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SpriteFrame.h"
+#include "engine/core/Texture.h"
 #include "engine/core/View.h"
 
 namespace engine {
@@ -134,6 +136,14 @@ void Director::reset() {
     m_animating = true;
     m_frames = 0;
     m_time = 0;
+}
+
+void Director::releaseAll() {
+    reset();
+    setView(nullptr);
+    SpriteFrameCache::getInstance()->removeAll();
+    TextureCache::getInstance()->removeAllTextures();
+    AutoreleasePool::drain();
 }
 
 }  // namespace engine

@@ -70,6 +70,9 @@ public:
     // Drops every scene, action, schedule and listener: a clean director for
     // the next test or the end of the program.
     void reset();
+    // reset(), then the view and every cached sprite frame and texture let go:
+    // what both the program's end and a test's teardown need.
+    void releaseAll();
 
     void finishTransition(TransitionFade* transition);
 

@@ -43,12 +43,7 @@ Harness::Harness(const Options& options) {
 }
 
 Harness::~Harness() {
-    Director* d = Director::getInstance();
-    d->reset();
-    d->setView(nullptr);
-    SpriteFrameCache::getInstance()->removeAll();
-    TextureCache::getInstance()->removeAllTextures();
-    AutoreleasePool::drain();
+    Director::getInstance()->releaseAll();
     java::clearStandIns();
     AudioEngine::set(nullptr);
     setRenderBackend(nullptr);

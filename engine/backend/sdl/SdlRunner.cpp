@@ -225,12 +225,7 @@ void SdlRunner::close() {
 }
 
 void SdlRunner::releaseEngineState() {
-    Director* d = Director::getInstance();
-    d->reset();
-    d->setView(nullptr);
-    SpriteFrameCache::getInstance()->removeAll();
-    TextureCache::getInstance()->removeAllTextures();
-    AutoreleasePool::drain();
+    Director::getInstance()->releaseAll();
 }
 
 void SdlRunner::closeAudio() {
