@@ -580,6 +580,8 @@ bool SdlRenderBackend::drawStretched(Texture& tex, const SDL_Rect& src, const SD
     const auto now = std::chrono::steady_clock::now();
     // Made for one width: a resized window makes it again.
     if (tex.stretched && tex.stretched->width() != dst.w) tex.stretched.reset();
+    // Off the window it draws nothing and needs nothing decoded.
+    if (offWindow && !tex.stretched) return true;
     if (frame && !tex.stretched) {
         if (!decodeFull(tex)) return true;
         tex.stretched = StretchedImage::fromOpaque(tex.pixels, dst.w, *frame->format);
