@@ -574,7 +574,7 @@ bool SdlRenderBackend::drawStretched(Texture& tex, const SDL_Rect& src, const SD
     const bool whole = src.x == 0 && src.y == 0 && src.w == tex.width && src.h == tex.height;
     const long long area = static_cast<long long>(dst.w) * dst.h;
     const long long output = static_cast<long long>(m_box.outputWidth) * m_box.outputHeight;
-    if (m_noStretching || tex.notOpaque || !whole || 4 * area < output) return false;
+    if (m_noStretching || tex.copiesOnly || !whole || 4 * area < output) return false;
     SDL_Window* window = SDL_RenderGetWindow(m_renderer);
     SDL_Surface* frame = window ? SDL_GetWindowSurface(window) : nullptr;
     const auto now = std::chrono::steady_clock::now();
@@ -588,7 +588,7 @@ bool SdlRenderBackend::drawStretched(Texture& tex, const SDL_Rect& src, const SD
         // The decoded image goes a second later, as after a copy.
         tex.madeCopy = now;
         if (!tex.stretched) {
-            tex.notOpaque = true;
+            tex.copiesOnly = true;
             return false;
         }
         m_stretchedEver = true;

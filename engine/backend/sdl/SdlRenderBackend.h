@@ -163,7 +163,7 @@ private:
         // Software renderer: drawn over a quarter of the window or more, an
         // opaque image is resampled from this into the frame, not copied.
         std::unique_ptr<StretchedImage> stretched;
-        bool notOpaque = false;  // looked at once: it takes the copies' path
+        bool copiesOnly = false;  // not opaque, or not for this frame: looked at once, drawn from copies
         uint64_t stretchedFrame = 0;
         std::chrono::steady_clock::time_point stretchedUsed{};
     };
