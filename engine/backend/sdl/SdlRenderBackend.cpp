@@ -195,6 +195,7 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer)
     m_dialog.setFontResolver([this] { return resolveDialogFont(); });
     SDL_RendererInfo info{};
     m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    m_noStretching = !StretchedImage::kVectorised;
 }
 
 SdlRenderBackend::~SdlRenderBackend() {

@@ -217,7 +217,7 @@ private:
     std::string m_dialogFontOverride;
     bool m_decodedSinceRelease = false;  // some image may be decoded for copies
     bool m_stretchedEver = false;        // some image was drawn stretched (dropUnusedStretched has work)
-    bool m_noStretching = false;         // the frame's pixels cannot be reached: copies for everything
+    bool m_noStretching = false;         // no fast painting, or no frame to paint: copies for everything
     size_t m_droppedSinceTrim = 0;       // cache bytes freed since the heap was last trimmed
 };
 
