@@ -232,6 +232,7 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer)
     m_dialog.setFontResolver([this] { return resolveDialogFont(); });
     SDL_RendererInfo info{};
     m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    m_noStretching = !StretchedImage::kVectorised;
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
@@ -589,19 +590,21 @@ bool SdlRenderBackend::drawStretched(Texture& tex, const SDL_Rect& src, const SD
     const bool whole = src.x == 0 && src.y == 0 && src.w == tex.width && src.h == tex.height;
     const long long area = static_cast<long long>(dst.w) * dst.h;
     const long long output = static_cast<long long>(m_box.outputWidth) * m_box.outputHeight;
-    if (m_noStretching || tex.notOpaque || !whole || 4 * area < output) return false;
+    if (m_noStretching || tex.copiesOnly || !whole || 4 * area < output) return false;
     SDL_Window* window = SDL_RenderGetWindow(m_renderer);
     SDL_Surface* frame = window ? SDL_GetWindowSurface(window) : nullptr;
     const auto now = std::chrono::steady_clock::now();
     // Made for one width: a resized window makes it again.
     if (tex.stretched && tex.stretched->width() != dst.w) tex.stretched.reset();
+    // Off the window it draws nothing and needs nothing decoded.
+    if (offWindow && !tex.stretched) return true;
     if (frame && !tex.stretched) {
         if (!decodeFull(tex)) return true;
         tex.stretched = StretchedImage::fromOpaque(tex.pixels, dst.w, *frame->format);
         // The decoded image goes a second later, as after a copy.
         tex.madeCopy = now;
         if (!tex.stretched) {
-            tex.notOpaque = true;
+            tex.copiesOnly = true;
             return false;
         }
         m_stretchedEver = true;

@@ -159,7 +159,7 @@ private:
         // Software renderer: drawn over a quarter of the window or more, an
         // opaque image is resampled from this into the frame, not copied.
         std::unique_ptr<StretchedImage> stretched;
-        bool notOpaque = false;  // looked at once: it takes the copies' path
+        bool copiesOnly = false;  // not opaque, or not for this frame: looked at once, drawn from copies
         uint64_t stretchedFrame = 0;
         std::chrono::steady_clock::time_point stretchedUsed{};
     };
@@ -216,7 +216,7 @@ private:
     std::string m_dialogFontOverride;
     bool m_decodedSinceRelease = false;  // some image may be decoded for copies
     bool m_stretchedEver = false;        // some image was drawn stretched (dropUnusedStretched has work)
-    bool m_noStretching = false;         // the frame's pixels cannot be reached: copies for everything
+    bool m_noStretching = false;         // no fast painting, or no frame to paint: copies for everything
     size_t m_droppedSinceTrim = 0;       // cache bytes freed since the heap was last trimmed
 };
 

@@ -21,13 +21,26 @@ namespace engine::sdl {
 // fixed point, which lands within one step of its rounding.
 class StretchedImage {
 public:
+    // Painted 16 bytes at a time only where SSE2 is; elsewhere (the web build's
+    // wasm) a frame repainted this way cost 3 ms more than from copies, so the
+    // backend keeps copies there.
+#ifdef __SSE2__
+    static constexpr bool kVectorised = true;
+#else
+    static constexpr bool kVectorised = false;
+#endif
+
     // Null unless `rgba` is RGBA32 with every pixel opaque and `frame` is 32
     // bits a pixel with 8-bit red, green and blue in three neighbouring bytes.
     static std::unique_ptr<StretchedImage> fromOpaque(const SDL_Surface* rgba, int width, const SDL_PixelFormat& frame);
 
     // The width it is drawn at; its height is the image's own.
-    int width() const { return m_width; }
-    int height() const { return m_height; }
+    int width() const {
+        return m_width;
+    }
+    int height() const {
+        return m_height;
+    }
     size_t byteCount() const;
 
     // Paints the image scaled to `at` (pixels of `target`) where `at` meets
