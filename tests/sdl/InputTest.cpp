@@ -256,6 +256,29 @@ TEST_F(SdlRunnerTest, RunLaunchesTheGameAndStepsUntilTheEndIsAsked) {
     EXPECT_EQ(runner.rendererKind(), "software");
 }
 
+// Opening sets aside the compose table for speed; programs started later
+// (a link's browser) and a player's own table must not notice.
+TEST_F(SdlRunnerTest, OpeningLeavesTheComposeTableSettingAsItFoundIt) {
+    for (const char* before : {static_cast<const char*>(nullptr), "/home/player/.XCompose"}) {
+        if (before)
+            setenv("XCOMPOSEFILE", before, 1);
+        else
+            unsetenv("XCOMPOSEFILE");
+        {
+            engine::sdl::SdlRunner runner(options);
+            ASSERT_TRUE(runner.open()) << runner.error();
+            const char* after = std::getenv("XCOMPOSEFILE");
+            if (before) {
+                ASSERT_NE(after, nullptr);
+                EXPECT_STREQ(after, before);
+            } else {
+                EXPECT_EQ(after, nullptr);
+            }
+        }
+    }
+    unsetenv("XCOMPOSEFILE");
+}
+
 TEST_F(SdlRunnerTest, LifeCycleEventsReachTheApplicationOncePerChange) {
     TestApp app(0);
     engine::sdl::SdlRunner runner(options);

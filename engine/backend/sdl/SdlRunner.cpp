@@ -59,6 +59,28 @@ int sleepMilliseconds(std::chrono::steady_clock::time_point now, std::chrono::st
     return static_cast<int>(std::min<long long>(us / 1000 + 1, 1000));
 }
 
+// The game reads keys, never composed text, yet opening SDL's input method
+// makes the X library parse the locale's whole compose table (5,700 lines for
+// a UTF-8 locale): about 12 ms of every start-up before the window maps. An
+// empty table serves while the display and the window open; a player's own
+// XCOMPOSEFILE stands, and programs started later get the environment as it was.
+class EmptyComposeTableWhileOpening {
+public:
+    EmptyComposeTableWhileOpening() {
+#if defined(__linux__) && !defined(__ANDROID__)
+        m_set = !std::getenv("XCOMPOSEFILE") && setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
+#endif
+    }
+    ~EmptyComposeTableWhileOpening() {
+        if (m_set) unsetenv("XCOMPOSEFILE");
+    }
+    EmptyComposeTableWhileOpening(const EmptyComposeTableWhileOpening&) = delete;
+    EmptyComposeTableWhileOpening& operator=(const EmptyComposeTableWhileOpening&) = delete;
+
+private:
+    bool m_set = false;
+};
+
 }  // namespace
 
 SdlRunner::SdlRunner(RunnerOptions options) : m_options(std::move(options)), m_redraw(m_options) {}
@@ -80,9 +102,16 @@ bool SdlRunner::openDisplay() {
         m_error = "unknown renderer kind \"" + m_options.rendererKind + "\" (use accelerated or software)";
         return false;
     }
-    if (!initVideo()) return false;
-    m_ownsSdl = true;
-    if (!createWindow() || !createRenderer()) {
+    {
+        const EmptyComposeTableWhileOpening noCompose;
+        if (!initVideo()) return false;
+        m_ownsSdl = true;
+        if (!createWindow()) {
+            close();
+            return false;
+        }
+    }
+    if (!createRenderer()) {
         close();
         return false;
     }
