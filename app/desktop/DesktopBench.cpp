@@ -10,13 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include "app/desktop/WonTable.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Store.h"
-#include "game/persistence/SettingsKlondike.h"
-#include "game/rules/KlondikeManager.h"
 #include "game/screens/KlondikeGameScene.h"
 #include "game/table/CardSpriteKlondike.h"
 #include "game/table/KlondikeBoardLayer.h"
@@ -60,7 +57,6 @@ Clock::time_point steadyMinus(double secondsAgo) {
     return Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(secondsAgo));
 }
 
-constexpr int kPiles = 13;
 // What a game scene's first frames may take before the bench stops waiting
 // for its cards to settle.
 constexpr double kLongestWaitForTable = 5.0;
@@ -68,19 +64,6 @@ constexpr double kLongestWaitForTable = 5.0;
 KlondikeBoardLayer* boardOnStage() {
     KlondikeGameScene* game = KlondikeGameScene::running();
     return game ? game->boardLayer : nullptr;
-}
-
-// Seeds the shared generator so that the win animation, which draws its jump
-// height first and its pattern second, draws `pattern`.
-void seedForWinPattern(int pattern) {
-    for (uint32_t seed = 1; seed < 10000; ++seed) {
-        engine::seedRandom(seed);
-        engine::random0To1();
-        if (engine::randomInt(1, 2) == pattern) {
-            engine::seedRandom(seed);
-            return;
-        }
-    }
 }
 
 }  // namespace
@@ -168,20 +151,7 @@ bool WinBench::cardsAtRest(KlondikeBoardLayer* board) const {
 }
 
 void WinBench::startWin(KlondikeBoardLayer* board) {
-    KlondikeManager* model = KlondikeManager::getInstance();
-    if (static_cast<int>(model->listPile.size()) != kPiles) return;
-    for (CardList& pile : model->listPile) pile.clear();
-    model->listMoveUndo.clear();
-    // Ace to king of one suit on each foundation; a card's id is value * 4 + suit.
-    for (int suit = 0; suit < 4; ++suit)
-        for (int value = 0; value < 13; ++value)
-            model->listPile[static_cast<size_t>(PILE_FOUNDATION_FIRST) + static_cast<size_t>(suit)].push_back(
-                {value * 4 + suit, true});
-    model->numOfCardIsUp = NUM_CARDS;
-    // A resume reads the face-up count back from the store.
-    engine::Store::getInstance()->setIntegerForKey("KEY_NUMOFCARDISUPKLONDIKE", NUM_CARDS);
-    settingsKlondike()->gameState = GAME_STATE_PLAYING;
-    board->DoResumeGame();
+    if (!wontable::layOut(board)) return;
 
     engine::Director* d = engine::Director::getInstance();
     m_startCpu = CpuUse::now();
@@ -191,7 +161,7 @@ void WinBench::startWin(KlondikeBoardLayer* board) {
     m_startStepped = d->getTotalFrames();
     m_startTime = d->getTotalTime();
     print("start", m_startCpu, m_startPresented, m_startStepped, 0);
-    seedForWinPattern(m_pattern);
+    wontable::seedForPattern(m_pattern);
     board->checkGameComplete();
     m_board = board;
     m_phase = Phase::Winning;

@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "app/desktop/WonTable.h"
 #include "app/web/FrameLoop.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"
-#include "engine/core/Random.h"
-#include "engine/core/Store.h"
 #include "game/persistence/SettingsKlondike.h"
 #include "game/rules/KlondikeManager.h"
 #include "game/rules/KlondikeSolver.h"
@@ -107,18 +106,6 @@ std::string quoted(const std::string& s) {
     return out + "\"";
 }
 
-// The win animation draws its jump height first and its pattern second.
-void seedForWinPattern(int pattern) {
-    for (uint32_t seed = 1; seed < 10000; ++seed) {
-        engine::seedRandom(seed);
-        engine::random0To1();
-        if (engine::randomInt(1, 2) == pattern) {
-            engine::seedRandom(seed);
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 void install(engine::sdl::SdlRunner& runner) {
@@ -185,19 +172,8 @@ EMSCRIPTEN_KEEPALIVE const char* qd_probe_frame() {
 // anything else: as the shared generator falls.
 EMSCRIPTEN_KEEPALIVE int qd_probe_win(int pattern) {
     KlondikeBoardLayer* b = board();
-    KlondikeManager* model = KlondikeManager::getInstance();
-    if (!b || model->listPile.size() != static_cast<size_t>(NUM_PILES)) return 0;
-    for (CardList& pile : model->listPile) pile.clear();
-    model->listMoveUndo.clear();
-    // Ace to king of one suit on each foundation; a card's id is value * 4 + suit.
-    for (int suit = 0; suit < 4; ++suit)
-        for (int value = 0; value < 13; ++value)
-            model->listPile[static_cast<size_t>(PILE_FOUNDATION_FIRST + suit)].push_back({value * 4 + suit, true});
-    model->numOfCardIsUp = NUM_CARDS;
-    engine::Store::getInstance()->setIntegerForKey("KEY_NUMOFCARDISUPKLONDIKE", NUM_CARDS);
-    settingsKlondike()->gameState = GAME_STATE_PLAYING;
-    b->DoResumeGame();
-    if (pattern == 1 || pattern == 2) seedForWinPattern(pattern);
+    if (!wontable::layOut(b)) return 0;
+    if (pattern == 1 || pattern == 2) wontable::seedForPattern(pattern);
     b->checkGameComplete();
     // Called from outside the frame loop, which may be resting.
     frameloop::wake();

@@ -1,0 +1,42 @@
+#include "app/desktop/WonTable.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/core/Random.h"
+#include "engine/core/Store.h"
+#include "game/persistence/SettingsKlondike.h"
+#include "game/rules/KlondikeManager.h"
+#include "game/table/KlondikeBoardLayer.h"
+
+namespace wontable {
+
+bool layOut(KlondikeBoardLayer* board) {
+    KlondikeManager* model = KlondikeManager::getInstance();
+    if (!board || model->listPile.size() != static_cast<size_t>(NUM_PILES)) return false;
+    for (CardList& pile : model->listPile) pile.clear();
+    model->listMoveUndo.clear();
+    // Ace to king of one suit on each foundation; a card's id is value * 4 + suit.
+    for (int suit = 0; suit < 4; ++suit)
+        for (int value = 0; value < 13; ++value)
+            model->listPile[static_cast<size_t>(PILE_FOUNDATION_FIRST + suit)].push_back({value * 4 + suit, true});
+    model->numOfCardIsUp = NUM_CARDS;
+    // A resume reads the face-up count back from the store.
+    engine::Store::getInstance()->setIntegerForKey("KEY_NUMOFCARDISUPKLONDIKE", NUM_CARDS);
+    settingsKlondike()->gameState = GAME_STATE_PLAYING;
+    board->DoResumeGame();
+    return true;
+}
+
+void seedForPattern(int pattern) {
+    for (uint32_t seed = 1; seed < 10000; ++seed) {
+        engine::seedRandom(seed);
+        engine::random0To1();
+        if (engine::randomInt(1, 2) == pattern) {
+            engine::seedRandom(seed);
+            return;
+        }
+    }
+}
+
+}  // namespace wontable
