@@ -23,6 +23,7 @@
 #include "game/persistence/SettingsKlondike.h"
 #include "game/rules/KlondikeManager.h"
 #include "game/rules/KlondikeSolver.h"
+#include "game/rules/PlayAsTable.h"
 
 namespace {
 
@@ -118,60 +119,6 @@ void showDeal(const std::vector<CardList>& piles) {
     for (auto it = piles[PILE_STOCK].rbegin(); it != piles[PILE_STOCK].rend(); ++it)
         std::printf(" %s", name({it->cardId, true}).c_str());
     std::printf("\n");
-}
-
-// One move of a line played as the table plays it: the model's check, then
-// its move, then the turn-up of a column card left face down. False when the
-// model refuses it.
-bool playAsTable(KlondikeManager& m, const MoveKlondike& move) {
-    const int from = move.fromPile, to = move.toPile, id = move.card.cardId;
-    if (from == PILE_STOCK && to == PILE_WASTE) {
-        if (m.listPile[PILE_STOCK].empty() || m.listPile[PILE_STOCK].back().cardId != id) return false;
-        m.doMoveCardFromStockToWaste(move.card, false);
-        return true;
-    }
-    if (from == PILE_WASTE && to == PILE_STOCK) {
-        if (!m.listPile[PILE_STOCK].empty() || m.listPile[PILE_WASTE].empty()) return false;
-        m.DoTurnStock();
-        return true;
-    }
-    if (from == PILE_WASTE) {
-        const CardList& waste = m.listPile[PILE_WASTE];
-        if (waste.empty() || waste.front().cardId != id) return false;
-        if (isTableauPile(to) && m.checkMoveCardFromWasteToTable(to, waste.front()))
-            m.doMoveCardFromWasteToTable(to, id, false);
-        else if (isFoundationPile(to) && m.checkMoveCardFromWasteToFoundation(to, waste.front()))
-            m.doMoveCardFromWasteToFoundation(to, id, false);
-        else
-            return false;
-        return true;
-    }
-    if (isFoundationPile(from)) {
-        const CardList& pile = m.listPile[from];
-        if (pile.empty() || pile.back().cardId != id) return false;
-        if (isTableauPile(to) && m.checkMoveCardFromFoundationToTable(from, to, pile.back()))
-            m.doMoveCardFromFoundationToTable(from, to, id, false);
-        else if (isFoundationPile(to) && m.checkMoveCardFromFoundationToFoundation(from, to, pile.back()))
-            m.doMoveCardFromFoundationToFoundation(from, to, id, false);
-        else
-            return false;
-        return true;
-    }
-    if (!isTableauPile(from)) return false;
-    const CardList& pile = m.listPile[from];
-    const auto at =
-        std::find_if(pile.begin(), pile.end(), [id](const CardDataKlondike& card) { return card.cardId == id; });
-    if (at == pile.end()) return false;
-    const CardDataKlondike card = *at;
-    if (isTableauPile(to) && m.checkListDragingCardInTableIsValidMove(from, card) &&
-        m.checkMoveCardFromTableauToTableau(from, to, card))
-        m.doMoveCardFromTableToTable(from, to, id, false);
-    else if (isFoundationPile(to) && m.checkMoveCardFromTableToFoundation(from, to, card))
-        m.doMoveCardFromTableToFoundation(from, to, id, false);
-    else
-        return false;
-    m.doUpCardLeftFromPile(from, to);
-    return true;
 }
 
 bool lineWins(KlondikeManager model, const std::vector<MoveKlondike>& line) {

@@ -9,6 +9,7 @@
 
 #include "game/rules/KlondikeManager.h"
 #include "game/rules/KlondikeSolver.h"
+#include "game/rules/PlayAsTable.h"
 
 namespace solver_test {
 
@@ -65,72 +66,6 @@ inline std::set<MoveTriple> triplesOf(const std::vector<MoveKlondike>& moves) {
     std::set<MoveTriple> triples;
     for (const MoveKlondike& move : moves) triples.insert({move.fromPile, move.toPile, move.card.cardId});
     return triples;
-}
-
-inline int indexOf(const CardList& pile, int cardId) {
-    for (std::size_t i = 0; i < pile.size(); ++i) {
-        if (pile[i].cardId == cardId) return static_cast<int>(i);
-    }
-    return -1;
-}
-
-// Plays one move of a line the way the table does: the model's check first,
-// then its do operation, then the turn-up of a column card left face down.
-// False, with nothing played, when the model refuses the move.
-inline bool playAsTable(KlondikeManager& m, const MoveKlondike& move) {
-    const int from = move.fromPile, to = move.toPile, id = move.card.cardId;
-    if (from == PILE_STOCK && to == PILE_WASTE) {
-        const CardList& stock = m.listPile[PILE_STOCK];
-        if (stock.empty() || stock.back().cardId != id) return false;
-        m.doMoveCardFromStockToWaste(move.card, false);
-        return true;
-    }
-    if (from == PILE_WASTE && to == PILE_STOCK) {
-        if (!m.listPile[PILE_STOCK].empty() || m.listPile[PILE_WASTE].empty()) return false;
-        m.DoTurnStock();
-        return true;
-    }
-    if (from == PILE_WASTE) {
-        const CardList& waste = m.listPile[PILE_WASTE];
-        if (waste.empty() || waste.front().cardId != id) return false;
-        const CardDataKlondike card = waste.front();
-        if (isTableauPile(to) && m.checkMoveCardFromWasteToTable(to, card)) {
-            m.doMoveCardFromWasteToTable(to, id, false);
-            return true;
-        }
-        if (isFoundationPile(to) && m.checkMoveCardFromWasteToFoundation(to, card)) {
-            m.doMoveCardFromWasteToFoundation(to, id, false);
-            return true;
-        }
-        return false;
-    }
-    if (isFoundationPile(from)) {
-        const CardList& pile = m.listPile[from];
-        if (pile.empty() || pile.back().cardId != id) return false;
-        if (isTableauPile(to) && m.checkMoveCardFromFoundationToTable(from, to, pile.back())) {
-            m.doMoveCardFromFoundationToTable(from, to, id, false);
-            return true;
-        }
-        if (isFoundationPile(to) && m.checkMoveCardFromFoundationToFoundation(from, to, pile.back())) {
-            m.doMoveCardFromFoundationToFoundation(from, to, id, false);
-            return true;
-        }
-        return false;
-    }
-    if (!isTableauPile(from)) return false;
-    const int index = indexOf(m.listPile[from], id);
-    if (index < 0) return false;
-    const CardDataKlondike card = m.listPile[from][index];
-    if (isTableauPile(to) && m.checkListDragingCardInTableIsValidMove(from, card) &&
-        m.checkMoveCardFromTableauToTableau(from, to, card)) {
-        m.doMoveCardFromTableToTable(from, to, id, false);
-    } else if (isFoundationPile(to) && m.checkMoveCardFromTableToFoundation(from, to, card)) {
-        m.doMoveCardFromTableToFoundation(from, to, id, false);
-    } else {
-        return false;
-    }
-    m.doUpCardLeftFromPile(from, to);
-    return true;
 }
 
 // Replays a line on a copy of the model the way the table plays moves, and
