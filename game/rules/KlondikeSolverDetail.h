@@ -130,6 +130,10 @@ struct Move {
     int8_t shiftFrom = -1;  // the column of the run moved first, -1 for none
     uint8_t shiftIndex = 0;
     uint8_t shiftTo = 0;
+    // A stock or waste card laid only for the move after it, which the
+    // search makes one with it: no table of its own between them, and no
+    // card goes up on its own in between (see layingsOf).
+    bool leadsOn = false;
 };
 
 // What undo needs of a move played: the search plays its moves on one table
@@ -241,6 +245,23 @@ inline int parentColumnOf(const Position& p, const Places& at, int card) {
 // exposed.
 std::optional<Move> columnCardUp(const Position& p, const Places& at, int suit);
 
+// In draw one every stock and waste card is within reach whenever it is
+// wanted, so the search lays one on a column only for the move that needs
+// it there at once (a card laid on it, or a run moved onto it so that the
+// card under that run can go up); a line that lays it sooner wins as well
+// with the card kept back until then, since a card with nothing on it is in
+// no other card's way. A way of laying `card`: onto a parent that is a top,
+// into an empty column (`firstEmpty`, -1 for none) for a King, or onto a
+// parent that is itself laid so, when no parent is a top. Each way is the
+// talon indices laid, the highest card first, and the column they go to.
+struct Laying {
+    uint8_t column = 0;
+    uint8_t count = 0;
+    std::array<uint8_t, kRanks> talon{};
+};
+void layingsOf(const Position& p, const Places& at, const Deal& deal, int card, int firstEmpty,
+               std::vector<Laying>& out);
+
 // The cards that may go up at once are judged on the same view as the moves:
 // every table sharing a key must reach the same child. `play` plays each one
 // on `p`.
@@ -284,6 +305,13 @@ using Clock = std::chrono::steady_clock;
 
 inline double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Now plus `seconds`, held to what a time point of the clock can hold.
+inline Clock::time_point deadlineAfter(double seconds) {
+    constexpr double kLongest = 1e7;
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                              std::chrono::duration<double>(std::clamp(seconds, 0.0, kLongest)));
 }
 
 inline int hiddenCount(const Position& p) {

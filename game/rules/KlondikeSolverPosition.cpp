@@ -127,6 +127,26 @@ std::optional<Move> columnCardUp(const Position& p, const Places& at, int suit) 
     return move;
 }
 
+void layingsOf(const Position& p, const Places& at, const Deal& deal, int card, int firstEmpty,
+               std::vector<Laying>& out) {
+    const int i = deal.talonIndex[card];
+    if (i < 0 || (p.talonLeft >> i & 1) == 0) return;
+    const bool isKing = rankOf(card) == kKing;
+    if (const int to = isKing ? firstEmpty : parentColumnOf(p, at, card); to >= 0) {
+        Laying laying;
+        laying.column = static_cast<uint8_t>(to);
+        laying.talon[laying.count++] = static_cast<uint8_t>(i);
+        out.push_back(laying);
+        return;
+    }
+    if (isKing) return;
+    for (const int suit : otherColourSuits(suitOf(card))) {
+        const std::size_t from = out.size();
+        layingsOf(p, at, deal, cardOf(rankOf(card) + 1, suit), firstEmpty, out);
+        for (std::size_t k = from; k < out.size(); ++k) out[k].talon[out[k].count++] = static_cast<uint8_t>(i);
+    }
+}
+
 // The same, for a table nobody takes back.
 void playSafeCardsUp(Position& p, const Deal& deal) {
     playSafeCardsUp(p, deal, [&](Move move) { apply(p, deal, move); });

@@ -1,4 +1,5 @@
 #include <queue>
+#include <unordered_map>
 
 #include "game/rules/KlondikeSolverDetail.h"
 
@@ -11,35 +12,57 @@ namespace {
 class Search {
 public:
     Search(const Deal& deal, SolverLimits limits, Weights weights)
-        : deal_(deal), limits_(limits), weights_(weights), start_(Clock::now()) {}
+        : deal_(deal), limits_(limits), weights_(weights), deadline_(deadlineAfter(limits.maxSeconds)) {}
 
     // Depth-first from `root`, on one table whose moves are played and
     // taken back.
     SolveResult run(const Position& root) {
-        if (const std::optional<SolveResult> settled = start(root)) return *settled;
+        if (const std::optional<SolveResult> settled = begin(root)) return *settled;
+        return proceed();
+    }
+
+    // The depth-first search in slices: begin, then proceed with a larger
+    // budget each time until it answers.
+    std::optional<SolveResult> begin(const Position& root) {
+        if (const std::optional<SolveResult> settled = start(root)) return settled;
         table_ = root;
         if (pushFrame()) return SolveResult::Winnable;
+        return std::nullopt;
+    }
+
+    // Goes on until the search answers or has seen `maxStates` positions in
+    // all or the clock reads past `deadline`.
+    SolveResult proceed(uint64_t maxStates, Clock::time_point deadline) {
+        limits_.maxStates = maxStates;
+        deadline_ = deadline;
+        timeUp_ = false;
+        nextClockCheck_ = states_;
+        return proceed();
+    }
+
+    SolveResult proceed() {
         while (!frames_.empty()) {
             Frame& frame = frames_.back();
             if (frame.next == frame.end) {
                 tried_.resize(frame.begin);
                 sequences_.resize(frame.sequenceBegin);
                 takeBackTo(frame.playedBegin);
-                if (!path_.empty()) path_.pop_back();
+                path_.resize(frame.pathBegin);
                 frames_.pop_back();
                 continue;
             }
             if (outOfBudget()) return SolveResult::Undecided;
             const Scored& next = tried_[frame.next++];
-            const Move move = next.move;
             const std::size_t mark = played_.size();
             replay(next);
-            if (!passesAfter(move, mark) && !mayStillBeWon(table_)) {
+            if (!passesAfter(next, mark) && !mayStillBeWon(table_)) {
                 takeBackTo(mark);
                 continue;
             }
-            path_.push_back(move);
-            if (pushFrame(mark)) return SolveResult::Winnable;
+            const std::size_t pathMark = path_.size();
+            path_.insert(path_.end(), sequences_.begin() + next.sequenceBegin,
+                         sequences_.begin() + next.sequenceBegin + next.moveCount);
+            if (pushFrame(mark, pathMark)) return SolveResult::Winnable;
         }
         return SolveResult::Unwinnable;
     }
@@ -51,17 +74,26 @@ public:
         struct Node {
             Position position;
             uint32_t parent;
-            Move move;
+            uint32_t movesBegin, movesEnd;  // in nodeMoves
         };
         std::vector<Node> nodes;
-        nodes.push_back({root, 0, {}});
+        std::vector<Move> nodeMoves;
+        nodes.push_back({root, 0, 0, 0});
+        auto addNode = [&](const Child& child, uint32_t parent) {
+            const auto begin = static_cast<uint32_t>(nodeMoves.size());
+            nodeMoves.insert(nodeMoves.end(), child.moves, child.moves + child.moveCount);
+            nodes.push_back({child.position, parent, begin, static_cast<uint32_t>(nodeMoves.size())});
+        };
         using Entry = std::pair<int64_t, uint32_t>;
         std::priority_queue<Entry> open;
         open.push({0, 0});
         auto tracePath = [&](uint32_t index) {
-            std::vector<Move> reversed;
-            for (; index != 0; index = nodes[index].parent) reversed.push_back(nodes[index].move);
-            path_.assign(reversed.rbegin(), reversed.rend());
+            std::vector<uint32_t> chain;
+            for (; index != 0; index = nodes[index].parent) chain.push_back(index);
+            path_.clear();
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+                path_.insert(path_.end(), nodeMoves.begin() + nodes[*it].movesBegin,
+                             nodeMoves.begin() + nodes[*it].movesEnd);
         };
         while (!open.empty()) {
             const uint32_t index = open.top().second;
@@ -70,11 +102,11 @@ public:
             const Position here = nodes[index].position;
             const bool won = generate(here, [&](const Child& child) {
                 const uint32_t at = static_cast<uint32_t>(nodes.size());
-                nodes.push_back({child.position, index, child.move});
+                addNode(child, index);
                 open.push({progressOf(child.position) * (int64_t{1} << 32) + at, at});
             });
             if (won) {
-                nodes.push_back({won_.position, index, won_.move});
+                addNode(won_, index);
                 tracePath(static_cast<uint32_t>(nodes.size() - 1));
                 return SolveResult::Winnable;
             }
@@ -91,10 +123,12 @@ public:
     uint64_t states() const { return states_; }
 
 private:
+    // A child of the best-first search: its table, and the moves that made
+    // it (a move, after the stock cards laid for it).
     struct Child {
         Position position;
-        Move move;
-        int score = 0;
+        const Move* moves = nullptr;  // into moves_, while the table's children are made
+        uint32_t moveCount = 0;
     };
     // A table of the depth-first search: its moves are tried_[begin, end),
     // and played_ from playedBegin on made it from its parent.
@@ -102,13 +136,15 @@ private:
         std::size_t begin = 0, end = 0, next = 0;
         std::size_t playedBegin = 0;
         std::size_t sequenceBegin = 0;
+        std::size_t pathBegin = 0;
     };
-    // A child's move, and where in sequences_ the moves it took lie: the
-    // move and the moves up after it.
+    // Where in sequences_ the moves a child took lie: the move (after the
+    // stock cards laid for it: `moveCount` in all) and the moves up after it.
     struct Scored {
         Move move;
         int score = 0;
         uint32_t sequenceBegin = 0, sequenceEnd = 0;
+        uint32_t moveCount = 1;
     };
     struct Candidate {
         Move move;
@@ -117,7 +153,20 @@ private:
         bool won = false;
         int talonCount = 0;
         uint32_t playedBegin = 0, playedEnd = 0;  // in childMoves_
+        uint32_t moveCount = 1;
     };
+
+    // The moves in moves_ are groups: stock cards laid (leadsOn) and the
+    // move they are laid for. Calls `each(first, count)` for every group.
+    template <typename Each>
+    void forEachGroup(Each&& each) const {
+        for (std::size_t first = 0; first < moves_.size();) {
+            std::size_t last = first;
+            while (moves_[last].leadsOn) ++last;
+            each(first, last - first + 1);
+            first = last + 1;
+        }
+    }
 
     void takeBackTo(std::size_t mark) {
         while (played_.size() > mark) {
@@ -144,14 +193,16 @@ private:
     // entered in the seen set at once: the set is far larger than the
     // caches, so each slot is asked for as soon as its key is known and
     // looked at once all are.
-    bool pushFrame(std::size_t playedBegin = 0) {
+    bool pushFrame(std::size_t playedBegin = 0, std::size_t pathBegin = 0) {
         moves_.clear();
         listMoves(table_, moves_);
         children_.clear();
         childMoves_.clear();
         const int upBefore = foundationCount(table_);
-        for (const Move move : moves_) {
+        forEachGroup([&](std::size_t first, std::size_t count) {
             const std::size_t mark = played_.size();
+            for (std::size_t k = first; k + 1 < first + count; ++k) played_.push_back(play(table_, deal_, moves_[k]));
+            const Move move = moves_[first + count - 1];
             playWithSafeMoves(move);
             int turned = 0;
             for (std::size_t k = mark; k < played_.size(); ++k) turned += played_[k].turned;
@@ -159,42 +210,46 @@ private:
             const auto movesBegin = static_cast<uint32_t>(childMoves_.size());
             for (std::size_t k = mark; k < played_.size(); ++k) childMoves_.push_back(played_[k].move);
             children_.push_back({move, keyOf(table_, deal_), scoreOf(move, turned, wentUp), isWon(table_),
-                                 bitCount(table_.talonLeft), movesBegin, static_cast<uint32_t>(childMoves_.size())});
+                                 bitCount(table_.talonLeft), movesBegin, static_cast<uint32_t>(childMoves_.size()),
+                                 static_cast<uint32_t>(count)});
             seen_.prefetch(children_.back().key);
             takeBackTo(mark);
-        }
+        });
         const std::size_t begin = tried_.size();
         const std::size_t sequenceBegin = sequences_.size();
         for (const Candidate& child : children_) {
-            if (!seen_.insert(child.key) || isWasteDominated(child.key, child.talonCount)) continue;
+            if (!seen_.insert(child.key) || isWasteDominated(child.key, child.talonCount) ||
+                isStockDominated(child.key))
+                continue;
             ++states_;
             if (child.won) {
-                path_.push_back(child.move);
+                path_.insert(path_.end(), childMoves_.begin() + child.playedBegin,
+                             childMoves_.begin() + child.playedBegin + child.moveCount);
                 tried_.resize(begin);
                 return true;
             }
             const auto at = static_cast<uint32_t>(sequences_.size());
             sequences_.insert(sequences_.end(), childMoves_.begin() + child.playedBegin,
                               childMoves_.begin() + child.playedEnd);
-            tried_.push_back({child.move, child.score, at, static_cast<uint32_t>(sequences_.size())});
+            tried_.push_back({child.move, child.score, at, static_cast<uint32_t>(sequences_.size()), child.moveCount});
         }
         std::stable_sort(tried_.begin() + static_cast<std::ptrdiff_t>(begin), tried_.end(),
                          [](const Scored& a, const Scored& b) { return a.score > b.score; });
-        frames_.push_back({begin, tried_.size(), begin, playedBegin, sequenceBegin});
+        frames_.push_back({begin, tried_.size(), begin, playedBegin, sequenceBegin, pathBegin});
         return false;
     }
 
     // Whether the child reached by `move` and the moves up after it (played_
     // from `mark` on) passes mayStillBeWon because its parent did.
-    bool passesAfter(Move move, std::size_t mark) const {
-        return move.kind == Kind::FoundationToColumn && played_.size() == mark + 1;
+    bool passesAfter(const Scored& child, std::size_t mark) const {
+        return child.move.kind == Kind::FoundationToColumn && child.moveCount == 1 && played_.size() == mark + 1;
     }
 
     bool outOfBudget() {
         if (states_ >= limits_.maxStates) return true;
         if (states_ >= nextClockCheck_) {
             nextClockCheck_ = states_ + kClockEvery;
-            timeUp_ = secondsSince(start_) >= limits_.maxSeconds;
+            timeUp_ = Clock::now() >= deadline_;
         }
         return timeUp_;
     }
@@ -247,18 +302,20 @@ private:
         moves_.clear();
         listMoves(p, moves_);
         pending_.clear();
-        for (const Move move : moves_) {
-            Child child{p, move, 0};
-            apply(child.position, deal_, move);
+        forEachGroup([&](std::size_t first, std::size_t count) {
+            Child child{p, moves_.data() + first, static_cast<uint32_t>(count)};
+            for (std::size_t k = first; k < first + count; ++k) apply(child.position, deal_, moves_[k]);
             playSafeCardsUp(child.position, deal_);
-            pending_.push_back({child, keyOf(child.position, deal_), keepsRelaxation(p, child.position, move)});
-        }
+            pending_.push_back(
+                {child, keyOf(child.position, deal_), count == 1 && keepsRelaxation(p, child.position, moves_[first])});
+        });
         // The seen set is far larger than the caches: ask for all the slots
         // before looking at any.
         for (const Pending& candidate : pending_) seen_.prefetch(candidate.key);
         for (const Pending& candidate : pending_) {
             if (!seen_.insert(candidate.key) ||
-                isWasteDominated(candidate.key, bitCount(candidate.child.position.talonLeft)))
+                isWasteDominated(candidate.key, bitCount(candidate.child.position.talonLeft)) ||
+                isStockDominated(candidate.key))
                 continue;
             ++states_;
             const Position& position = candidate.child.position;
@@ -325,10 +382,50 @@ private:
         }
         // Empty columns are all alike: one of them is enough.
         auto targetOf = [&](int card) { return rankOf(card) == kKing ? firstEmpty : parentColumnOf(p, at, card); };
+        const bool drawOne = deal_.gameMode == GAME_MODE_DRAW_ONE;
+        // In draw one, a move onto a parent when none is a top: onto one
+        // laid from stock and waste for it.
+        auto ontoLaidParent = [&](int card, auto&& moveTo) {
+            if (!drawOne || rankOf(card) == kKing) return;
+            for (const int suit : otherColourSuits(suitOf(card))) {
+                layings_.clear();
+                layingsOf(p, at, deal_, cardOf(rankOf(card) + 1, suit), firstEmpty, layings_);
+                for (const Laying& laying : layings_) {
+                    for (int j = 0; j < laying.count; ++j) {
+                        Move lay{Kind::TalonToColumn, laying.talon[j], laying.column, 0};
+                        lay.leadsOn = true;
+                        out.push_back(lay);
+                    }
+                    out.push_back(moveTo(laying.column));
+                }
+            }
+        };
         const Reach reach = reachOf(p);
         const std::array<int, kSuits> settled = settledFoundation(p);
         for (int suit = 0; suit < kSuits; ++suit) {
-            if (const std::optional<Move> move = columnCardUp(p, at, suit)) out.push_back(*move);
+            if (const std::optional<Move> move = columnCardUp(p, at, suit)) {
+                out.push_back(*move);
+                continue;
+            }
+            // The run on it moved onto its twin, laid for it.
+            if (!drawOne || p.foundation[suit] >= kRanks) continue;
+            const int card = cardOf(p.foundation[suit], suit);
+            const int c = at.column[card];
+            if (c < 0) continue;
+            layings_.clear();
+            layingsOf(p, at, deal_, card ^ 1, firstEmpty, layings_);
+            for (const Laying& laying : layings_) {
+                for (int j = 0; j < laying.count; ++j) {
+                    Move lay{Kind::TalonToColumn, laying.talon[j], laying.column, 0};
+                    lay.leadsOn = true;
+                    out.push_back(lay);
+                }
+                Move up{Kind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 0};
+                up.shiftFrom = static_cast<int8_t>(c);
+                up.shiftIndex = static_cast<uint8_t>(at.index[card] + 1);
+                up.shiftTo = laying.column;
+                out.push_back(up);
+            }
         }
         int kingMovable = -1;  // not yet known
         for (int c = 0; c < kColumns; ++c) {
@@ -343,8 +440,13 @@ private:
                     kingMovable = (movableCards(p, deal_, reach.talon, reach.count, settled) & kKings) != 0;
                 if (!kingMovable) continue;
             }
-            const int to = targetOf(base);
-            if (to >= 0) out.push_back({Kind::ColumnToColumn, static_cast<uint8_t>(c), static_cast<uint8_t>(to), 0});
+            auto baseTo = [&](int to) {
+                return Move{Kind::ColumnToColumn, static_cast<uint8_t>(c), static_cast<uint8_t>(to), 0};
+            };
+            if (const int to = targetOf(base); to >= 0)
+                out.push_back(baseTo(to));
+            else
+                ontoLaidParent(base, baseTo);
         }
         for (int k = 0; k < reach.count; ++k) {
             const int i = reach.talon[k];
@@ -354,15 +456,23 @@ private:
                 // In draw three, putting it up leaves stock and waste just
                 // as laying it on a column would, and it can come down onto
                 // that column whenever a card is to go on it.
-                if (deal_.gameMode == GAME_MODE_DRAW_THREE) continue;
+                if (!drawOne) continue;
             }
+            // In draw one a card is laid only for the move it is laid for.
+            if (drawOne) continue;
             if (const int to = targetOf(card); to >= 0)
                 out.push_back({Kind::TalonToColumn, static_cast<uint8_t>(i), static_cast<uint8_t>(to), 0});
         }
         for (int suit = 0; suit < kSuits; ++suit) {
             if (p.foundation[suit] <= settled[suit]) continue;
-            if (const int to = targetOf(cardOf(p.foundation[suit] - 1, suit)); to >= 0)
-                out.push_back({Kind::FoundationToColumn, static_cast<uint8_t>(suit), static_cast<uint8_t>(to), 0});
+            auto downTo = [&](int to) {
+                return Move{Kind::FoundationToColumn, static_cast<uint8_t>(suit), static_cast<uint8_t>(to), 0};
+            };
+            const int card = cardOf(p.foundation[suit] - 1, suit);
+            if (const int to = targetOf(card); to >= 0)
+                out.push_back(downTo(to));
+            else
+                ontoLaidParent(card, downTo);
         }
     }
 
@@ -372,13 +482,14 @@ private:
     const Deal& deal_;
     SolverLimits limits_;
     Weights weights_;
-    Clock::time_point start_;
+    Clock::time_point deadline_;
     VisitedSet seen_;
     uint64_t states_ = 0;
     uint64_t nextClockCheck_ = 0;
     bool timeUp_ = false;
     std::vector<Move> moves_;
     mutable Reach reach_;
+    mutable std::vector<Laying> layings_;
     // The depth-first search's table and what it takes to walk back up.
     Position table_;
     std::vector<Played> played_;
@@ -403,11 +514,38 @@ private:
         }
         return false;
     }
+    // In draw one, of two tables alike but for some cards that one holds in
+    // stock and waste and the other on columns, the first can lay them where
+    // the second has them, and every move of the second it can make as well,
+    // laying such a card in the move that needs it: it wins in as few moves.
+    // Once the first is in the set, the second is no table of its own. The
+    // sets of stock cards kept for each state of the columns and foundations
+    // are those not held within another kept.
+    bool isStockDominated(Key key) {
+        if (deal_.gameMode != GAME_MODE_DRAW_ONE) return false;
+        const uint64_t rest = key.bits >> (deal_.talonSize + 5);
+        const uint32_t stock = static_cast<uint32_t>(key.bits >> 5) & ((1u << deal_.talonSize) - 1u);
+        const auto [it, isNew] = stockSets_.try_emplace(rest, static_cast<uint32_t>(stockLists_.size()));
+        if (isNew) stockLists_.emplace_back();
+        std::vector<uint32_t>& kept = stockLists_[it->second];
+        for (const uint32_t other : kept) {
+            if ((stock & ~other) == 0 && stock != other) return true;
+        }
+        std::erase_if(kept, [stock](uint32_t other) { return (other & ~stock) == 0; });
+        kept.push_back(stock);
+        return false;
+    }
+    std::unordered_map<uint64_t, uint32_t> stockSets_;
+    std::vector<std::vector<uint32_t>> stockLists_;
+
     std::vector<Pending> pending_;
     Child won_;
     std::vector<Frame> frames_;
     std::vector<Move> path_;
 };
+
+// Positions each of the two searches of a draw-three deal sees in its turn.
+constexpr uint64_t kTurn = 1 << 16;
 
 }  // namespace
 
@@ -421,12 +559,46 @@ Found searchBestFirst(const Deal& deal, const Position& root, SolverLimits limit
 }
 
 Found searchDepthFirst(const Deal& deal, const Position& root, SolverLimits limits) {
-    Search search(deal, limits, {0, 0, 0});
     Found found;
-    found.result = search.run(root);
-    found.states = search.states();
-    found.path = search.path();
-    return found;
+    if (deal.gameMode != GAME_MODE_DRAW_THREE) {
+        Search search(deal, limits, {0, 0, 0});
+        found.result = search.run(root);
+        found.states = search.states();
+        found.path = search.path();
+        return found;
+    }
+    // A deal lost in draw one is lost in draw three: every card draw three
+    // can play is within reach in draw one too. And draw one's search is far
+    // smaller, for it lays a stock card on a column only when the card is
+    // needed there at once, which in draw three would change what later
+    // passes show. So the two take turns, and the first answer ends both;
+    // a win in draw one only ends the turns.
+    const Clock::time_point deadline = deadlineAfter(limits.maxSeconds);
+    Deal drawOne = deal;
+    drawOne.gameMode = GAME_MODE_DRAW_ONE;
+    Search three(deal, limits, {0, 0, 0});
+    Search one(drawOne, limits, {0, 0, 0});
+    auto total = [&] { return three.states() + one.states(); };
+    auto finish = [&](SolveResult result) {
+        found.result = result;
+        found.states = total();
+        if (result == SolveResult::Winnable) found.path = three.path();
+        return found;
+    };
+    if (const std::optional<SolveResult> settled = three.begin(root)) return finish(*settled);
+    std::optional<SolveResult> oneSettled = one.begin(root);
+    if (oneSettled == SolveResult::Unwinnable) return finish(SolveResult::Unwinnable);
+    for (;;) {
+        const uint64_t budget = limits.maxStates - std::min(limits.maxStates, total());
+        if (budget == 0 || Clock::now() >= deadline) return finish(SolveResult::Undecided);
+        const SolveResult threeSays = three.proceed(three.states() + std::min(budget, kTurn), deadline);
+        if (threeSays != SolveResult::Undecided) return finish(threeSays);
+        if (oneSettled) continue;
+        const uint64_t left = limits.maxStates - std::min(limits.maxStates, total());
+        const SolveResult oneSays = one.proceed(one.states() + std::min(left, kTurn), deadline);
+        if (oneSays == SolveResult::Unwinnable) return finish(SolveResult::Unwinnable);
+        if (oneSays == SolveResult::Winnable) oneSettled = oneSays;
+    }
 }
 
 }  // namespace klondike_solver

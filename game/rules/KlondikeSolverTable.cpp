@@ -161,6 +161,7 @@ std::vector<MoveKlondike> writeLine(const Table& table, const std::vector<Move>&
     for (const Move move : line) {
         writer.play(move);
         apply(replay, table.deal, move);
+        if (move.leadsOn) continue;
         playSafeCardsUp(replay, table.deal, [&](Move follow) {
             writer.play(follow);
             apply(replay, table.deal, follow);

@@ -24,6 +24,16 @@ std::string suitFrom(char suit, int fromRank, int toRank) {
     return text;
 }
 
+// The stock as the game deals it: every card face down.
+std::string faceDown(const std::string& cards) {
+    std::string text;
+    for (const char c : cards) {
+        if (c == ' ') text += '*';
+        text += c;
+    }
+    return text + '*';
+}
+
 bool takesCardFromFoundation(const std::vector<MoveKlondike>& line) {
     return std::any_of(line.begin(), line.end(), [](const MoveKlondike& move) {
         return isFoundationPile(move.fromPile) && isTableauPile(move.toPile);
@@ -139,6 +149,30 @@ TEST_F(SolverPositionsTest, LinesSpellOutTheMovesTheyNeed) {
 // the Five of diamonds, a move that changes nothing the search's key sees,
 // and the line must spell it out right before the Five goes up.
 TEST_F(SolverPositionsTest, LinesShiftARunToItsTwinParentBeforeTheCardUnderItGoesUp) {
+    settings().gameMode = GAME_MODE_DRAW_THREE;
+    layOut({{0, "3C* KS* 5H 4C"},
+            {1, "5D"},
+            {2, "KC"},
+            {7, suitFrom('S', 1, 12)},
+            {8, suitFrom('H', 1, 4)},
+            {9, suitFrom('D', 1, 4)},
+            {10, suitFrom('C', 1, 2)},
+            {12, faceDown(suitFrom('C', 5, 12) + " " + suitFrom('H', 6, 13) + " " + suitFrom('D', 6, 13))}});
+    const SolverAnswer answer = KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_THREE);
+    ASSERT_EQ(answer.result, SolveResult::Winnable);
+    expectLineWins(model, answer.line);
+    const auto fiveUp = std::find_if(answer.line.begin(), answer.line.end(), [](const MoveKlondike& move) {
+        return move.card.cardId == rules_test::cardIdOf("5H");
+    });
+    ASSERT_NE(fiveUp, answer.line.begin());
+    EXPECT_EQ(fiveUp[-1], rules_test::moveOf(0, 1, "4C", true));
+}
+
+// In draw one any stock card can be had whenever it is wanted, so a line
+// lays one on a column only for the move that needs it there: here the Five
+// of hearts can turn the King of spades only onto a Six of clubs laid for it,
+// from a King of hearts down, all from the stock, into the empty column.
+TEST_F(SolverPositionsTest, LinesInDrawOneLayStockCardsOnlyForTheMoveThatNeedsThem) {
     settings().gameMode = GAME_MODE_DRAW_ONE;
     layOut({{0, "3C* KS* 5H 4C"},
             {1, "5D"},
@@ -147,15 +181,21 @@ TEST_F(SolverPositionsTest, LinesShiftARunToItsTwinParentBeforeTheCardUnderItGoe
             {8, suitFrom('H', 1, 4)},
             {9, suitFrom('D', 1, 4)},
             {10, suitFrom('C', 1, 2)},
-            {12, suitFrom('C', 5, 12) + " " + suitFrom('H', 6, 13) + " " + suitFrom('D', 6, 13)}});
+            {12, faceDown(suitFrom('C', 5, 12) + " " + suitFrom('H', 6, 13) + " " + suitFrom('D', 6, 13))}});
     const SolverAnswer answer = KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_ONE);
     ASSERT_EQ(answer.result, SolveResult::Winnable);
     expectLineWins(model, answer.line);
-    const auto fiveUp = std::find_if(answer.line.begin(), answer.line.end(), [](const MoveKlondike& move) {
-        return move.card.cardId == rules_test::cardIdOf("5H");
-    });
-    ASSERT_NE(fiveUp, answer.line.begin());
-    EXPECT_EQ(fiveUp[-1], rules_test::moveOf(0, 1, "4C", true));
+    int laid = 0;
+    for (auto move = answer.line.begin(); move != answer.line.end(); ++move) {
+        if (move->fromPile != PILE_WASTE || !isTableauPile(move->toPile)) continue;
+        ++laid;
+        const auto next = std::find_if(move + 1, answer.line.end(), [](const MoveKlondike& later) {
+            return later.fromPile != PILE_STOCK && later.toPile != PILE_STOCK;
+        });
+        ASSERT_NE(next, answer.line.end());
+        EXPECT_EQ(next->toPile, move->toPile) << "card " << move->card.cardId << " laid for nothing";
+    }
+    EXPECT_GT(laid, 0);
 }
 
 TEST_F(SolverPositionsTest, TablesTheGameCannotReachAreRefused) {
