@@ -296,8 +296,24 @@ TEST_F(SolverPositionsTest, DealsOnceCalledLostAreWon) {
     }
 }
 
-// Deal 310 is lost in draw three, which takes the depth-first search some
-// 680,000 positions to show: every table it reaches is searched to the end.
+// In draw one a table is left out when one seen with the same hidden cards
+// and foundations holds more in stock; these deals are won only through
+// tables that hold more, and are lost to a search that keeps it the other
+// way round.
+TEST_F(SolverPositionsTest, DrawOneLeavesOutOnlyTablesWhoseStockHoldsLess) {
+    settings().gameMode = GAME_MODE_DRAW_ONE;
+    for (const unsigned seed : {166u, 514u, 679u, 743u, 794u, 1267u}) {
+        SCOPED_TRACE(seed);
+        model.DoDealCard(seededDeck(seed));
+        const SolverAnswer answer = KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_ONE, {5'000'000, 600.0});
+        ASSERT_EQ(answer.result, SolveResult::Winnable);
+        expectLineWins(model, answer.line);
+    }
+}
+
+// Deal 310 is lost in draw three: every table the search reaches is searched
+// to the end (some 600,000 positions in draw three alone; the search of the
+// same deal in draw one it takes turns with shows it in about 120,000).
 TEST_F(SolverPositionsTest, HardDealsAreProvedLost) {
     model.DoDealCard(seededDeck(310));
     const SolverLimits limits{2'000'000, 600.0};

@@ -163,5 +163,16 @@ TEST_F(SolverReferenceTest, AgreesWithAPlainSearchOnLongDrawThreeStocks) {
     EXPECT_GT(checked.lost, 5);
 }
 
+// Long stocks in draw one, where the search lays a stock card only in the
+// move that needs it, chains of them from a King down, and leaves out a
+// table whose stock holds less than one seen with the same columns.
+TEST_F(SolverReferenceTest, AgreesWithAPlainSearchOnLongDrawOneStocks) {
+    const Checked checked = compareWithPlainSearch(
+        60, [](unsigned) { return GAME_MODE_DRAW_ONE; }, 9, 18, 7);
+    // With that much stock hardly any is lost: what is put to the test is
+    // that no win is missed.
+    EXPECT_GT(checked.won, 10);
+}
+
 }  // namespace
 }  // namespace solver_test
