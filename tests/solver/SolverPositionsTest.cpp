@@ -34,6 +34,21 @@ std::string faceDown(const std::string& cards) {
     return text + '*';
 }
 
+// The Five of hearts, with the Four of clubs on it, lies on the King of
+// spades, face down, and the Three of clubs; the Five of diamonds and the
+// King of clubs head columns of their own, and the rest of the cards are up
+// or in the stock.
+Layout fiveOfHeartsUnderTheFourOfClubs() {
+    return {{0, "3C* KS* 5H 4C"},
+            {1, "5D"},
+            {2, "KC"},
+            {7, suitFrom('S', 1, 12)},
+            {8, suitFrom('H', 1, 4)},
+            {9, suitFrom('D', 1, 4)},
+            {10, suitFrom('C', 1, 2)},
+            {12, faceDown(suitFrom('C', 5, 12) + " " + suitFrom('H', 6, 13) + " " + suitFrom('D', 6, 13))}};
+}
+
 bool takesCardFromFoundation(const std::vector<MoveKlondike>& line) {
     return std::any_of(line.begin(), line.end(), [](const MoveKlondike& move) {
         return isFoundationPile(move.fromPile) && isTableauPile(move.toPile);
@@ -150,14 +165,7 @@ TEST_F(SolverPositionsTest, LinesSpellOutTheMovesTheyNeed) {
 // and the line must spell it out right before the Five goes up.
 TEST_F(SolverPositionsTest, LinesShiftARunToItsTwinParentBeforeTheCardUnderItGoesUp) {
     settings().gameMode = GAME_MODE_DRAW_THREE;
-    layOut({{0, "3C* KS* 5H 4C"},
-            {1, "5D"},
-            {2, "KC"},
-            {7, suitFrom('S', 1, 12)},
-            {8, suitFrom('H', 1, 4)},
-            {9, suitFrom('D', 1, 4)},
-            {10, suitFrom('C', 1, 2)},
-            {12, faceDown(suitFrom('C', 5, 12) + " " + suitFrom('H', 6, 13) + " " + suitFrom('D', 6, 13))}});
+    layOut(fiveOfHeartsUnderTheFourOfClubs());
     const SolverAnswer answer = KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_THREE);
     ASSERT_EQ(answer.result, SolveResult::Winnable);
     expectLineWins(model, answer.line);
@@ -174,14 +182,7 @@ TEST_F(SolverPositionsTest, LinesShiftARunToItsTwinParentBeforeTheCardUnderItGoe
 // from a King of hearts down, all from the stock, into the empty column.
 TEST_F(SolverPositionsTest, LinesInDrawOneLayStockCardsOnlyForTheMoveThatNeedsThem) {
     settings().gameMode = GAME_MODE_DRAW_ONE;
-    layOut({{0, "3C* KS* 5H 4C"},
-            {1, "5D"},
-            {2, "KC"},
-            {7, suitFrom('S', 1, 12)},
-            {8, suitFrom('H', 1, 4)},
-            {9, suitFrom('D', 1, 4)},
-            {10, suitFrom('C', 1, 2)},
-            {12, faceDown(suitFrom('C', 5, 12) + " " + suitFrom('H', 6, 13) + " " + suitFrom('D', 6, 13))}});
+    layOut(fiveOfHeartsUnderTheFourOfClubs());
     const SolverAnswer answer = KlondikeSolver::solve(model.listPile, GAME_MODE_DRAW_ONE);
     ASSERT_EQ(answer.result, SolveResult::Winnable);
     expectLineWins(model, answer.line);
