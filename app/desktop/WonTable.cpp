@@ -19,7 +19,8 @@ bool layOut(KlondikeBoardLayer* board) {
     // Ace to king of one suit on each foundation; a card's id is value * 4 + suit.
     for (int suit = 0; suit < 4; ++suit)
         for (int value = 0; value < 13; ++value)
-            model->listPile[static_cast<size_t>(PILE_FOUNDATION_FIRST + suit)].push_back({value * 4 + suit, true});
+            model->listPile[static_cast<size_t>(PILE_FOUNDATION_FIRST) + static_cast<size_t>(suit)].push_back(
+                {value * 4 + suit, true});
     model->numOfCardIsUp = NUM_CARDS;
     // A resume reads the face-up count back from the store.
     engine::Store::getInstance()->setIntegerForKey("KEY_NUMOFCARDISUPKLONDIKE", NUM_CARDS);
