@@ -377,6 +377,10 @@ struct Key {
     }
     uint32_t wasteLength() const { return static_cast<uint32_t>(bits & kWasteBits); }
     Key withWasteLength(uint32_t length) const { return {(bits & ~kWasteBits) | length}; }
+    // The bit per talon card left, and what lies above it: the columns and
+    // the foundations.
+    uint32_t talonLeft(int talonSize) const { return static_cast<uint32_t>(bits >> 5) & ((1u << talonSize) - 1u); }
+    uint64_t columnsAndFoundations(int talonSize) const { return bits >> (talonSize + 5); }
 };
 
 inline uint64_t columnState(const Column& column, int firstBase) {

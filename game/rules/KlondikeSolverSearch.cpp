@@ -385,20 +385,23 @@ private:
         const bool drawOne = deal_.gameMode == GAME_MODE_DRAW_ONE;
         // In draw one, a move onto a parent when none is a top: onto one
         // laid from stock and waste for it.
+        // Each way of laying `card` from stock, as the cards laid and then
+        // the move `moveTo` makes onto the column they went to.
+        auto afterLaying = [&](int card, auto&& moveTo) {
+            layings_.clear();
+            layingsOf(p, at, deal_, card, firstEmpty, layings_);
+            for (const Laying& laying : layings_) {
+                for (int j = 0; j < laying.count; ++j) {
+                    Move lay{Kind::TalonToColumn, laying.talon[j], laying.column, 0};
+                    lay.leadsOn = true;
+                    out.push_back(lay);
+                }
+                out.push_back(moveTo(laying.column));
+            }
+        };
         auto ontoLaidParent = [&](int card, auto&& moveTo) {
             if (!drawOne || rankOf(card) == kKing) return;
-            for (const int suit : otherColourSuits(suitOf(card))) {
-                layings_.clear();
-                layingsOf(p, at, deal_, cardOf(rankOf(card) + 1, suit), firstEmpty, layings_);
-                for (const Laying& laying : layings_) {
-                    for (int j = 0; j < laying.count; ++j) {
-                        Move lay{Kind::TalonToColumn, laying.talon[j], laying.column, 0};
-                        lay.leadsOn = true;
-                        out.push_back(lay);
-                    }
-                    out.push_back(moveTo(laying.column));
-                }
-            }
+            for (const int suit : otherColourSuits(suitOf(card))) afterLaying(cardOf(rankOf(card) + 1, suit), moveTo);
         };
         const Reach reach = reachOf(p);
         const std::array<int, kSuits> settled = settledFoundation(p);
@@ -412,20 +415,13 @@ private:
             const int card = cardOf(p.foundation[suit], suit);
             const int c = at.column[card];
             if (c < 0) continue;
-            layings_.clear();
-            layingsOf(p, at, deal_, card ^ 1, firstEmpty, layings_);
-            for (const Laying& laying : layings_) {
-                for (int j = 0; j < laying.count; ++j) {
-                    Move lay{Kind::TalonToColumn, laying.talon[j], laying.column, 0};
-                    lay.leadsOn = true;
-                    out.push_back(lay);
-                }
+            afterLaying(card ^ 1, [&](int to) {
                 Move up{Kind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 0};
                 up.shiftFrom = static_cast<int8_t>(c);
                 up.shiftIndex = static_cast<uint8_t>(at.index[card] + 1);
-                up.shiftTo = laying.column;
-                out.push_back(up);
-            }
+                up.shiftTo = static_cast<uint8_t>(to);
+                return up;
+            });
         }
         int kingMovable = -1;  // not yet known
         for (int c = 0; c < kColumns; ++c) {
@@ -523,11 +519,8 @@ private:
     // are those not held within another kept.
     bool isStockDominated(Key key) {
         if (deal_.gameMode != GAME_MODE_DRAW_ONE) return false;
-        const uint64_t rest = key.bits >> (deal_.talonSize + 5);
-        const uint32_t stock = static_cast<uint32_t>(key.bits >> 5) & ((1u << deal_.talonSize) - 1u);
-        const auto [it, isNew] = stockSets_.try_emplace(rest, static_cast<uint32_t>(stockLists_.size()));
-        if (isNew) stockLists_.emplace_back();
-        std::vector<uint32_t>& kept = stockLists_[it->second];
+        const uint32_t stock = key.talonLeft(deal_.talonSize);
+        std::vector<uint32_t>& kept = stockSets_[key.columnsAndFoundations(deal_.talonSize)];
         for (const uint32_t other : kept) {
             if ((stock & ~other) == 0 && stock != other) return true;
         }
@@ -535,8 +528,7 @@ private:
         kept.push_back(stock);
         return false;
     }
-    std::unordered_map<uint64_t, uint32_t> stockSets_;
-    std::vector<std::vector<uint32_t>> stockLists_;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> stockSets_;
 
     std::vector<Pending> pending_;
     Child won_;
@@ -547,25 +539,24 @@ private:
 // Positions each of the two searches of a draw-three deal sees in its turn.
 constexpr uint64_t kTurn = 1 << 16;
 
+// What a search found: its answer, the positions seen in all and, for a win, its line.
+Found foundBy(const Search& search, SolveResult result, uint64_t states) {
+    return {result, states, result == SolveResult::Winnable ? search.path() : std::vector<Move>{}};
+}
+
 }  // namespace
 
 Found searchBestFirst(const Deal& deal, const Position& root, SolverLimits limits, Weights weights) {
     Search search(deal, limits, weights);
-    Found found;
-    found.result = search.runBestFirst(root);
-    found.states = search.states();
-    found.path = search.path();
-    return found;
+    const SolveResult result = search.runBestFirst(root);
+    return foundBy(search, result, search.states());
 }
 
 Found searchDepthFirst(const Deal& deal, const Position& root, SolverLimits limits) {
-    Found found;
     if (deal.gameMode != GAME_MODE_DRAW_THREE) {
         Search search(deal, limits, {0, 0, 0});
-        found.result = search.run(root);
-        found.states = search.states();
-        found.path = search.path();
-        return found;
+        const SolveResult result = search.run(root);
+        return foundBy(search, result, search.states());
     }
     // A deal lost in draw one is lost in draw three: every card draw three
     // can play is within reach in draw one too. And draw one's search is far
@@ -579,12 +570,8 @@ Found searchDepthFirst(const Deal& deal, const Position& root, SolverLimits limi
     Search three(deal, limits, {0, 0, 0});
     Search one(drawOne, limits, {0, 0, 0});
     auto total = [&] { return three.states() + one.states(); };
-    auto finish = [&](SolveResult result) {
-        found.result = result;
-        found.states = total();
-        if (result == SolveResult::Winnable) found.path = three.path();
-        return found;
-    };
+    // Only the draw-three search's win is a line of this deal.
+    auto finish = [&](SolveResult result) { return foundBy(three, result, total()); };
     if (const std::optional<SolveResult> settled = three.begin(root)) return finish(*settled);
     std::optional<SolveResult> oneSettled = one.begin(root);
     if (oneSettled == SolveResult::Unwinnable) return finish(SolveResult::Unwinnable);
