@@ -196,7 +196,7 @@ TEST_F(SolverPositionsTest, LinesInDrawOneLayStockCardsOnlyForTheMoveThatNeedsTh
         ASSERT_NE(next, answer.line.end());
         EXPECT_EQ(next->toPile, move->toPile) << "card " << move->card.cardId << " laid for nothing";
     }
-    EXPECT_GT(laid, 0);
+    EXPECT_EQ(laid, 8);  // the King of hearts down to the Six of clubs
 }
 
 TEST_F(SolverPositionsTest, TablesTheGameCannotReachAreRefused) {
