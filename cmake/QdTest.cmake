@@ -1,10 +1,9 @@
-# qd_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# qd_add_test(<name> SOURCES <files...> LIBS <targets...> [INCLUDES <folders...>])
 # One GoogleTest executable; each TEST becomes its own CTest case.
 function(qd_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  # Tests include their fixtures from the repository root ("tests/play/BoardFixture.h").
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  qd_source_folders(${name} ${T_INCLUDES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     QD_FILES_DIR="${QD_FILES_DIR}" QD_RESOURCE_ROOT="${QD_RESOURCE_ROOT}"

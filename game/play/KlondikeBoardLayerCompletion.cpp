@@ -3,7 +3,6 @@
 #include "engine/core/Random.h"
 #include "game/bridge/SoundHelper.h"
 #include "game/persistence/SettingsKlondike.h"
-#include "game/screens/KlondikeGameScene.h"
 #include "game/table/CardSpriteKlondike.h"
 #include "game/table/KlondikeBoardLayer.h"
 #include "game/table/UIManagerKlondike.h"

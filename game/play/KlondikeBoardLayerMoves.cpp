@@ -3,7 +3,6 @@
 #include "engine/core/Director.h"
 #include "game/persistence/SettingsKlondike.h"
 #include "game/rules/HelperKlondike.h"
-#include "game/screens/KlondikeGameScene.h"
 #include "game/table/CardSpriteKlondike.h"
 #include "game/table/KlondikeBoardLayer.h"
 
@@ -43,7 +42,7 @@ void KlondikeBoardLayer::afterTableauSourceMove() {
     });
 }
 
-static void scoreAndCount(int from, int to, KlondikeGameScene* scene) {
+static void scoreAndCount(int from, int to, BoardHostKlondike* scene) {
     helper()->PlaySoundForMoveCard(from, to);
     helper()->countScore(from, to);
     helper()->CountMove();

@@ -4,7 +4,6 @@
 #include "engine/core/Action.h"
 #include "game/persistence/SettingsKlondike.h"
 #include "game/rules/HelperKlondike.h"
-#include "game/screens/KlondikeGameScene.h"
 #include "game/table/CardSpriteKlondike.h"
 #include "game/table/KlondikeBoardLayer.h"
 #include "game/table/UIManagerKlondike.h"

@@ -5,7 +5,6 @@
 #include "engine/core/Director.h"
 #include "game/bridge/SoundHelper.h"
 #include "game/persistence/SettingsKlondike.h"
-#include "game/screens/KlondikeGameScene.h"
 #include "game/table/CardSpriteKlondike.h"
 #include "game/table/KlondikeBoardLayer.h"
 #include "game/table/UIManagerKlondike.h"

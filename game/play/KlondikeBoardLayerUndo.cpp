@@ -1,7 +1,6 @@
 // Taking back the last move: the model reverts it, the sprites fly back.
 #include "game/bridge/SoundHelper.h"
 #include "game/rules/HelperKlondike.h"
-#include "game/screens/KlondikeGameScene.h"
 #include "game/table/CardSpriteKlondike.h"
 #include "game/table/KlondikeBoardLayer.h"
 #include "game/table/UIManagerKlondike.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
+#include "game/table/BoardHostKlondike.h"
 
 class KlondikeBoardLayer;
 class MenuKlondike;
@@ -13,7 +14,7 @@ constexpr int TAG_WIN_LAYER = 3;
 // The game screen: it composes the board, the menu bar and the score bar,
 // shows and removes the win screen, handles the back key, and forwards every
 // request between the layers.
-class KlondikeGameScene : public engine::Layer {
+class KlondikeGameScene : public engine::Layer, public BoardHostKlondike {
 public:
     static engine::Scene* createScene();
     static KlondikeGameScene* create();
@@ -25,13 +26,13 @@ public:
     void DoHintGame();
     void DoDealNewGame();
     void DoReplayGame();
-    void SetHubLayer();
+    void SetHubLayer() override;
     void updateShowTimeMove(bool show);
     void updateForLeftHanded(bool isLeft);
-    void updateShowHideMenu();
+    void updateShowHideMenu() override;
     void changeBg();
-    void showLayerWinGame();
-    void hideLayerWinGame();
+    void showLayerWinGame() override;
+    void hideLayerWinGame() override;
 
     // The back key's quit flow; the menu's back button runs the same.
     void onBackKey();

@@ -8,7 +8,6 @@
 #include "game/bridge/SoundHelper.h"
 #include "game/persistence/SettingsKlondike.h"
 #include "game/rules/HelperKlondike.h"
-#include "game/screens/KlondikeGameScene.h"
 #include "game/table/CardSpriteKlondike.h"
 #include "game/table/NodeEffectFoundationKlondike.h"
 #include "game/table/UIManagerKlondike.h"

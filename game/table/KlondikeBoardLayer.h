@@ -8,9 +8,9 @@
 #include "engine/core/Widget.h"
 #include "game/rules/KlondikeDefines.h"
 #include "game/rules/KlondikeManager.h"
+#include "game/table/BoardHostKlondike.h"
 
 class CardSpriteKlondike;
-class KlondikeGameScene;
 class NodeEffectFoundationKlondike;
 
 // Tags of the board's children.
@@ -101,7 +101,7 @@ public:
 
     // Members in their declared order.
     int32_t autoCompleteCardCount = 0;
-    KlondikeGameScene* gameScene = nullptr;
+    BoardHostKlondike* gameScene = nullptr;  // the game screen
     NodeEffectFoundationKlondike* foundationEffects[4] = {nullptr, nullptr, nullptr, nullptr};
     engine::Button* autoCompleteButton = nullptr;
     bool touchInputEnabled = false;
