@@ -9,7 +9,7 @@
 # error, not a silent dependency.
 #
 # One header of the first path that others may see is the probe the boundary
-# check (tests/CheckIncludeBoundaries.cmake) tries to reach from every layer.
+# check (cmake/CheckIncludeBoundaries.cmake) tries to reach from every layer.
 function(qd_include_folders target scope)
   # What the target's own sources alone see has a folder of its own.
   if(scope STREQUAL "PRIVATE")
@@ -62,9 +62,10 @@ endfunction()
 # the header-only folders named here, and what it links: nothing else.
 function(qd_source_folders target)
   get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
   set(folders ${ARGN})
   foreach(source IN LISTS sources)
-    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${source_dir})
     get_filename_component(dir ${source} DIRECTORY)
     file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${dir})
     list(APPEND folders ${dir})
