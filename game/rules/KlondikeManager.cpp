@@ -1,6 +1,7 @@
 #include "game/rules/KlondikeManager.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <chrono>
 #include <cstddef>
@@ -53,10 +54,7 @@ int indexOfCard(const CardList& pile, int cardId) {
     return -1;
 }
 
-// Every pile but the waste keeps its top card last.
-bool hasOnTop(const CardList& pile, int cardId) {
-    return !pile.empty() && pile.back().cardId == cardId;
-}
+// The waste keeps its top card first.
 bool wasteHasOnTop(const CardList& waste, int cardId) {
     return !waste.empty() && waste.front().cardId == cardId;
 }
@@ -108,6 +106,32 @@ bool isDrawMode(int mode) {
 bool isKindOf(const MoveKlondike& move, int kind) {
     return moveKindOf(move.fromPile, move.toPile) == kind;
 }
+
+bool targetsColumn(int kind) {
+    return kind == MOVE_TABLEAU_TO_TABLEAU || kind == MOVE_FOUNDATION_TO_TABLEAU || kind == MOVE_WASTE_TO_TABLEAU;
+}
+
+// The moves the piles can make between waste, columns and foundations: one
+// card, or a run from one column to another.
+bool isPileMove(int kind, int from, int to, int count) {
+    if (from == to || count < 1) return false;
+    switch (kind) {
+        case MOVE_TABLEAU_TO_TABLEAU:
+            return true;
+        case MOVE_TABLEAU_TO_FOUNDATION:
+        case MOVE_FOUNDATION_TO_TABLEAU:
+        case MOVE_WASTE_TO_TABLEAU:
+        case MOVE_WASTE_TO_FOUNDATION:
+        case MOVE_FOUNDATION_TO_FOUNDATION:
+            return count == 1;
+        default:
+            return false;
+    }
+}
+
+// The order in which a tap tries the piles that may take its card.
+constexpr std::array<int, 11> kFoundationsFirst{7, 8, 9, 10, 0, 1, 2, 3, 4, 5, 6};
+constexpr std::array<int, 11> kColumnsFirst{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
 // A column move is only worth a hint when it uncovers a face-down card or
 // frees a column for a King; a King already heading a column gains nothing.
@@ -208,30 +232,103 @@ bool KlondikeManager::acceptsOnFoundation(int foundation, CardDataKlondike card)
     return fitsOnFoundationCard(card, target.back());
 }
 
+PileMoveKlondike KlondikeManager::moveOf(int from, int to, CardDataKlondike card) const {
+    PileMoveKlondike move{from, to, card, 0};
+    if (!isPile(from)) return move;
+    const CardList& pile = listPile[from];
+    if (from == PILE_WASTE) {
+        move.count = wasteHasOnTop(pile, card.cardId) ? 1 : 0;
+    } else if (const int index = indexOfCard(pile, card.cardId); index >= 0) {
+        move.count = static_cast<int32_t>(pile.size()) - index;
+    }
+    return move;
+}
+
+// What the target accepts, and what may leave the source for a foundation: a
+// column's top card alone, the waste's top card, and from one foundation to
+// another only an Ace onto an empty one. A column asks nothing of the source
+// but that it is another pile, nor where the card lies.
+bool KlondikeManager::checkMove(const PileMoveKlondike& move) const {
+    if (move.from == move.to) return false;
+    if (isTableauPile(move.to)) return acceptsOnColumn(move.to, move.card);
+    if (!move.card.isUp || !acceptsOnFoundation(move.to, move.card)) return false;
+    if (isTableauPile(move.from)) return move.count == 1;
+    if (isFoundationPile(move.from)) return listPile[move.to].empty();
+    return move.from == PILE_WASTE;
+}
+
+// Moves the cards and records the move, without asking the rules. No undo
+// replays a waste move forwards, so one asked as an undo changes nothing
+// rather than counting a card face up that no record will take back.
+bool KlondikeManager::applyMove(const PileMoveKlondike& move, bool isUndo) {
+    if (!isPileMove(moveKindOf(move.from, move.to), move.from, move.to, move.count)) return false;
+    if (isUndo && move.from == PILE_WASTE) return false;
+    carry(move.from, move.to, move.count);
+    // A card leaving the waste is counted face up wherever it goes.
+    if (move.from == PILE_WASTE) ++numOfCardIsUp;
+    if (!isUndo) saveMoveForUndo(move.from, move.to, {move.card.cardId, true});
+    return true;
+}
+
+// The recorded card and every card above it go back on top of the source.
+// A card the move turned up is turned down first, so that they rest on it as
+// before.
+bool KlondikeManager::undoMove(const MoveKlondike& record) {
+    const int kind = moveKindOf(record.fromPile, record.toPile);
+    const int count = moveOf(record.toPile, record.fromPile, record.card).count;
+    if (!isPileMove(kind, record.fromPile, record.toPile, count)) return false;
+    if (isTableauPile(record.fromPile) && !record.isUpLast) turnDownTopCard(record.fromPile);
+    carry(record.toPile, record.fromPile, count);
+    if (record.fromPile == PILE_WASTE) --numOfCardIsUp;
+    return true;
+}
+
+// The top `count` cards of `from`, in their order, onto the top of `to`; the
+// waste, which keeps its top first, only ever gives or takes one.
+void KlondikeManager::carry(int from, int to, int count) {
+    CardList& source = listPile[from];
+    CardList& target = listPile[to];
+    if (from == PILE_WASTE) {
+        target.push_back(source.front());
+        source.erase(source.begin());
+    } else if (to == PILE_WASTE) {
+        target.insert(target.begin(), source.back());
+        source.pop_back();
+    } else {
+        target.insert(target.end(), source.end() - count, source.end());
+        source.erase(source.end() - count, source.end());
+    }
+}
+
+// A column's rule does not look at the source, so a named check for a
+// column target holds only the target to its name.
+bool KlondikeManager::checkMoveOfKind(int kind, int from, int to, CardDataKlondike card) const {
+    const bool named = isTableauPile(to) ? targetsColumn(kind) : moveKindOf(from, to) == kind;
+    return named && checkMove(moveOf(from, to, card));
+}
+
 bool KlondikeManager::checkMoveCardFromTableauToTableau(int from, int to, CardDataKlondike card) const {
-    return from != to && acceptsOnColumn(to, card);
+    return checkMoveOfKind(MOVE_TABLEAU_TO_TABLEAU, from, to, card);
 }
 
 bool KlondikeManager::checkMoveCardFromFoundationToTable(int from, int to, CardDataKlondike card) const {
-    return from != to && acceptsOnColumn(to, card);
+    return checkMoveOfKind(MOVE_FOUNDATION_TO_TABLEAU, from, to, card);
 }
 
 bool KlondikeManager::checkMoveCardFromWasteToTable(int to, CardDataKlondike card) const {
-    return acceptsOnColumn(to, card);
+    return checkMoveOfKind(MOVE_WASTE_TO_TABLEAU, PILE_WASTE, to, card);
 }
 
 bool KlondikeManager::checkMoveCardFromTableToFoundation(int from, int to, CardDataKlondike card) const {
-    if (from == to || !card.isUp || !isTableauPile(from)) return false;
-    // Only a column's top card may go up, never a run.
-    return hasOnTop(listPile[from], card.cardId) && acceptsOnFoundation(to, card);
+    return checkMoveOfKind(MOVE_TABLEAU_TO_FOUNDATION, from, to, card);
 }
 
 bool KlondikeManager::checkMoveCardFromWasteToFoundation(int to, CardDataKlondike card) const {
-    return card.isUp && acceptsOnFoundation(to, card);
+    return checkMoveOfKind(MOVE_WASTE_TO_FOUNDATION, PILE_WASTE, to, card);
 }
 
 bool KlondikeManager::checkMoveCardFromFoundationToFoundation(int from, int to, CardDataKlondike card) const {
-    return from != to && card.isUp && isFoundationPile(to) && listPile[to].empty() && valueOf(card.cardId) == VALUE_ACE;
+    return checkMoveOfKind(MOVE_FOUNDATION_TO_FOUNDATION, from, to, card);
 }
 
 bool KlondikeManager::checkMoveCardFromStockToWaste(CardDataKlondike card) const {
@@ -251,58 +348,32 @@ bool KlondikeManager::checkListDragingCardInTableIsValidMove(int column, CardDat
     return true;
 }
 
-void KlondikeManager::moveTopCard(int from, int to) {
-    listPile[to].push_back(listPile[from].back());
-    listPile[from].pop_back();
+void KlondikeManager::applyMoveOfKind(int kind, int from, int to, int cardId, bool isUndo) {
+    if (moveKindOf(from, to) == kind) applyMove(moveOf(from, to, {cardId, true}), isUndo);
 }
 
 void KlondikeManager::doMoveCardFromTableToTable(int from, int to, int cardId, bool isUndo) {
-    if (!isTableauPile(from) || !isTableauPile(to) || from == to) return;
-    CardList& source = listPile[from];
-    const int start = indexOfCard(source, cardId);
-    if (start < 0) return;
-    CardList& target = listPile[to];
-    target.insert(target.end(), source.begin() + start, source.end());
-    source.erase(source.begin() + start, source.end());
-    if (!isUndo) saveMoveForUndo(from, to, {cardId, true});
+    applyMoveOfKind(MOVE_TABLEAU_TO_TABLEAU, from, to, cardId, isUndo);
 }
 
 void KlondikeManager::doMoveCardFromTableToFoundation(int from, int to, int cardId, bool isUndo) {
-    if (!isTableauPile(from) || !isFoundationPile(to) || !hasOnTop(listPile[from], cardId)) return;
-    moveTopCard(from, to);
-    if (!isUndo) saveMoveForUndo(from, to, {cardId, true});
+    applyMoveOfKind(MOVE_TABLEAU_TO_FOUNDATION, from, to, cardId, isUndo);
 }
 
 void KlondikeManager::doMoveCardFromFoundationToTable(int from, int to, int cardId, bool isUndo) {
-    if (!isFoundationPile(from) || !isTableauPile(to) || !hasOnTop(listPile[from], cardId)) return;
-    moveTopCard(from, to);
-    if (!isUndo) saveMoveForUndo(from, to, {cardId, true});
+    applyMoveOfKind(MOVE_FOUNDATION_TO_TABLEAU, from, to, cardId, isUndo);
 }
 
 void KlondikeManager::doMoveCardFromFoundationToFoundation(int from, int to, int cardId, bool isUndo) {
-    if (!isFoundationPile(from) || !isFoundationPile(to) || from == to || !hasOnTop(listPile[from], cardId)) return;
-    moveTopCard(from, to);
-    if (!isUndo) saveMoveForUndo(from, to, {cardId, true});
+    applyMoveOfKind(MOVE_FOUNDATION_TO_FOUNDATION, from, to, cardId, isUndo);
 }
 
-// No undo replays a waste move forwards, so one asked as an undo changes
-// nothing rather than counting a card face up that no record will take back.
 void KlondikeManager::doMoveCardFromWasteToTable(int to, int cardId, bool isUndo) {
-    CardList& waste = listPile[PILE_WASTE];
-    if (isUndo || !isTableauPile(to) || !wasteHasOnTop(waste, cardId)) return;
-    listPile[to].push_back(waste.front());
-    waste.erase(waste.begin());
-    ++numOfCardIsUp;
-    saveMoveForUndo(PILE_WASTE, to, {cardId, true});
+    applyMoveOfKind(MOVE_WASTE_TO_TABLEAU, PILE_WASTE, to, cardId, isUndo);
 }
 
 void KlondikeManager::doMoveCardFromWasteToFoundation(int to, int cardId, bool isUndo) {
-    CardList& waste = listPile[PILE_WASTE];
-    if (isUndo || !isFoundationPile(to) || !wasteHasOnTop(waste, cardId)) return;
-    listPile[to].push_back(waste.front());
-    waste.erase(waste.begin());
-    ++numOfCardIsUp;
-    saveMoveForUndo(PILE_WASTE, to, {cardId, true});
+    applyMoveOfKind(MOVE_WASTE_TO_FOUNDATION, PILE_WASTE, to, cardId, isUndo);
 }
 
 void KlondikeManager::drawTopOfStock() {
@@ -392,18 +463,6 @@ int KlondikeManager::doUndo() {
 
 bool KlondikeManager::reverseMove(int kind, const MoveKlondike& move) {
     switch (kind) {
-        case MOVE_TABLEAU_TO_TABLEAU:
-            return doUndoForMoveFromTableauToTableau(move);
-        case MOVE_TABLEAU_TO_FOUNDATION:
-            return doUndoForMoveFromTableauToFoundation(move);
-        case MOVE_FOUNDATION_TO_TABLEAU:
-            return doUndoForMoveFromFoundationToTableau(move);
-        case MOVE_WASTE_TO_TABLEAU:
-            return doUndoForMoveFromWasteToTableau(move);
-        case MOVE_WASTE_TO_FOUNDATION:
-            return doUndoForMoveFromWasteToFoundation(move);
-        case MOVE_FOUNDATION_TO_FOUNDATION:
-            return doUndoMoveFromFoundationToFoundation(move);
         // The caller flies the drawn cards back from the waste first and then
         // reverses the draw itself, in a draw mode that reversal knows. A draw
         // whose card has left the waste is still reported, so that the caller
@@ -414,7 +473,7 @@ bool KlondikeManager::reverseMove(int kind, const MoveKlondike& move) {
             return !listPile[PILE_STOCK].empty() && listPile[PILE_STOCK].front().cardId == move.card.cardId &&
                    doUndoTurnStock();
         default:
-            return false;
+            return undoMove(move);
     }
 }
 
@@ -427,51 +486,32 @@ void KlondikeManager::turnDownTopCard(int column) {
     --numOfCardIsUp;
 }
 
+bool KlondikeManager::undoMoveOfKind(int kind, const MoveKlondike& record) {
+    return isKindOf(record, kind) && undoMove(record);
+}
+
 bool KlondikeManager::doUndoForMoveFromTableauToTableau(MoveKlondike move) {
-    if (!isKindOf(move, MOVE_TABLEAU_TO_TABLEAU) || move.fromPile == move.toPile) return false;
-    if (indexOfCard(listPile[move.toPile], move.card.cardId) < 0) return false;
-    // Turned down first, so that the returning run rests on it as before.
-    if (!move.isUpLast) turnDownTopCard(move.fromPile);
-    doMoveCardFromTableToTable(move.toPile, move.fromPile, move.card.cardId, true);
-    return true;
+    return undoMoveOfKind(MOVE_TABLEAU_TO_TABLEAU, move);
 }
 
 bool KlondikeManager::doUndoForMoveFromTableauToFoundation(MoveKlondike move) {
-    if (!isKindOf(move, MOVE_TABLEAU_TO_FOUNDATION) || !hasOnTop(listPile[move.toPile], move.card.cardId)) return false;
-    if (!move.isUpLast) turnDownTopCard(move.fromPile);
-    moveTopCard(move.toPile, move.fromPile);
-    return true;
+    return undoMoveOfKind(MOVE_TABLEAU_TO_FOUNDATION, move);
 }
 
 bool KlondikeManager::doUndoForMoveFromFoundationToTableau(MoveKlondike move) {
-    if (!isKindOf(move, MOVE_FOUNDATION_TO_TABLEAU) || !hasOnTop(listPile[move.toPile], move.card.cardId)) return false;
-    moveTopCard(move.toPile, move.fromPile);
-    return true;
-}
-
-// A card leaving the waste was counted face up wherever it went.
-bool KlondikeManager::returnToWaste(const MoveKlondike& move, int kind) {
-    if (!isKindOf(move, kind) || !hasOnTop(listPile[move.toPile], move.card.cardId)) return false;
-    CardList& waste = listPile[PILE_WASTE];
-    waste.insert(waste.begin(), listPile[move.toPile].back());
-    listPile[move.toPile].pop_back();
-    --numOfCardIsUp;
-    return true;
+    return undoMoveOfKind(MOVE_FOUNDATION_TO_TABLEAU, move);
 }
 
 bool KlondikeManager::doUndoForMoveFromWasteToTableau(MoveKlondike move) {
-    return returnToWaste(move, MOVE_WASTE_TO_TABLEAU);
+    return undoMoveOfKind(MOVE_WASTE_TO_TABLEAU, move);
 }
 
 bool KlondikeManager::doUndoForMoveFromWasteToFoundation(MoveKlondike move) {
-    return returnToWaste(move, MOVE_WASTE_TO_FOUNDATION);
+    return undoMoveOfKind(MOVE_WASTE_TO_FOUNDATION, move);
 }
 
 bool KlondikeManager::doUndoMoveFromFoundationToFoundation(MoveKlondike move) {
-    if (!isKindOf(move, MOVE_FOUNDATION_TO_FOUNDATION) || move.fromPile == move.toPile) return false;
-    if (!hasOnTop(listPile[move.toPile], move.card.cardId)) return false;
-    moveTopCard(move.toPile, move.fromPile);
-    return true;
+    return undoMoveOfKind(MOVE_FOUNDATION_TO_FOUNDATION, move);
 }
 
 bool KlondikeManager::doUndoForMoveFromStockToWaste(MoveKlondike move) {
@@ -496,40 +536,13 @@ bool KlondikeManager::doUndoTurnStock() {
     return true;
 }
 
+// The first pile that takes the card: a foundation before a column, except
+// for a foundation's card, which goes down to a column before it may change
+// foundations.
 int KlondikeManager::checkIsCanAutoMoveKlondike(int pile, CardDataKlondike card) const {
-    if (isTableauPile(pile)) return autoTargetFromTableau(pile, card);
-    if (pile == PILE_WASTE) return autoTargetFromWaste(card);
-    if (isFoundationPile(pile)) return autoTargetFromFoundation(pile, card);
-    return -1;
-}
-
-int KlondikeManager::autoTargetFromTableau(int column, CardDataKlondike card) const {
-    for (int f = PILE_FOUNDATION_FIRST; f <= PILE_FOUNDATION_LAST; ++f) {
-        if (checkMoveCardFromTableToFoundation(column, f, card)) return f;
-    }
-    for (int c = PILE_TABLEAU_FIRST; c <= PILE_TABLEAU_LAST; ++c) {
-        if (checkMoveCardFromTableauToTableau(column, c, card)) return c;
-    }
-    return -1;
-}
-
-int KlondikeManager::autoTargetFromWaste(CardDataKlondike card) const {
-    for (int f = PILE_FOUNDATION_FIRST; f <= PILE_FOUNDATION_LAST; ++f) {
-        if (checkMoveCardFromWasteToFoundation(f, card)) return f;
-    }
-    for (int c = PILE_TABLEAU_FIRST; c <= PILE_TABLEAU_LAST; ++c) {
-        if (checkMoveCardFromWasteToTable(c, card)) return c;
-    }
-    return -1;
-}
-
-int KlondikeManager::autoTargetFromFoundation(int foundation, CardDataKlondike card) const {
-    for (int c = PILE_TABLEAU_FIRST; c <= PILE_TABLEAU_LAST; ++c) {
-        if (checkMoveCardFromFoundationToTable(foundation, c, card)) return c;
-    }
-    if (!card.isUp || valueOf(card.cardId) != VALUE_ACE) return -1;
-    for (int f = PILE_FOUNDATION_FIRST; f <= PILE_FOUNDATION_LAST; ++f) {
-        if (f != foundation && listPile[f].empty()) return f;
+    if (!isTableauPile(pile) && !isFoundationPile(pile) && pile != PILE_WASTE) return -1;
+    for (int target : isFoundationPile(pile) ? kColumnsFirst : kFoundationsFirst) {
+        if (checkMove(moveOf(pile, target, card))) return target;
     }
     return -1;
 }
