@@ -49,51 +49,45 @@ static void scoreAndCount(int from, int to, BoardHostKlondike* scene) {
     if (scene) scene->SetHubLayer();
 }
 
+// After the flight, sound and score, what the source and the target need:
+// the waste fanned again, a column's new top card turned up (touch waits for
+// the flight), a foundation's effect. A move between foundations scores
+// nothing, as the scoring table says.
+void KlondikeBoardLayer::DoMoveCard(int from, int to, int cardId) {
+    KlondikeManager* model = KlondikeManager::getInstance();
+    model->applyMove(model->moveOf(from, to, {cardId, true}), false);
+    flyDraggedCards(to, from == PILE_WASTE);
+    scoreAndCount(from, to, gameScene);
+    if (from == PILE_WASTE) DrawInWaste();
+    if (isTableauPile(from)) {
+        DoUpCardLeftFromPile(from, to);
+        afterTableauSourceMove();
+    }
+    if (isFoundationPile(to)) runActionForNodeEffect(cardId % 4, to);
+}
+
 void KlondikeBoardLayer::DoMoveCardFromWasteToTable(int to, int cardId) {
-    KlondikeManager::getInstance()->doMoveCardFromWasteToTable(to, cardId, false);
-    flyDraggedCards(to, true);
-    scoreAndCount(PILE_WASTE, to, gameScene);
-    DrawInWaste();
+    DoMoveCard(PILE_WASTE, to, cardId);
 }
 
 void KlondikeBoardLayer::DoMoveCardFromWasteToFoundation(int to, int cardId) {
-    KlondikeManager::getInstance()->doMoveCardFromWasteToFoundation(to, cardId, false);
-    flyDraggedCards(to, true);
-    scoreAndCount(PILE_WASTE, to, gameScene);
-    DrawInWaste();
-    runActionForNodeEffect(cardId % 4, to);
+    DoMoveCard(PILE_WASTE, to, cardId);
 }
 
 void KlondikeBoardLayer::DoMoveCardFromTableauToTableau(int from, int to, int cardId) {
-    KlondikeManager::getInstance()->doMoveCardFromTableToTable(from, to, cardId, false);
-    flyDraggedCards(to, false);
-    scoreAndCount(from, to, gameScene);
-    DoUpCardLeftFromPile(from, to);
-    afterTableauSourceMove();
+    DoMoveCard(from, to, cardId);
 }
 
 void KlondikeBoardLayer::DoMoveCardFromTableToFoundation(int from, int to, int cardId) {
-    KlondikeManager::getInstance()->doMoveCardFromTableToFoundation(from, to, cardId, false);
-    flyDraggedCards(to, false);
-    scoreAndCount(from, to, gameScene);
-    DoUpCardLeftFromPile(from, to);
-    afterTableauSourceMove();
-    runActionForNodeEffect(cardId % 4, to);
+    DoMoveCard(from, to, cardId);
 }
 
 void KlondikeBoardLayer::DoMoveCardFromFoundationToTable(int from, int to, int cardId) {
-    KlondikeManager::getInstance()->doMoveCardFromFoundationToTable(from, to, cardId, false);
-    flyDraggedCards(to, false);
-    scoreAndCount(from, to, gameScene);
+    DoMoveCard(from, to, cardId);
 }
 
 void KlondikeBoardLayer::DoMoveCardFromFoundationToFoundation(int from, int to, int cardId) {
-    KlondikeManager::getInstance()->doMoveCardFromFoundationToFoundation(from, to, cardId, false);
-    flyDraggedCards(to, false);
-    helper()->PlaySoundForMoveCard(from, to);
-    helper()->CountMove();
-    if (gameScene) gameScene->SetHubLayer();
-    runActionForNodeEffect(cardId % 4, to);
+    DoMoveCard(from, to, cardId);
 }
 
 void KlondikeBoardLayer::DoUpCardLeftFromPile(int from, int to) {

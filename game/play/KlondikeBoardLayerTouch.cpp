@@ -202,55 +202,21 @@ void KlondikeBoardLayer::onTouchEnded(Touch* touch, Event*) {
     putDraggedCardsBack();
 }
 
-// The first pile, in the order of the source's candidates, that takes the
-// cards where the drag left them.
+// The first pile, columns before foundations, that takes the cards where the
+// drag left them. A waste card is offered a foundation anywhere down its x
+// band, as a column is; a run is never offered a foundation.
 bool KlondikeBoardLayer::tryDrop(Vec2 at, bool faceUp) {
     KlondikeManager* model = KlondikeManager::getInstance();
     const int from = selectedPile;
-    const int id = selectedCardId;
-    const CardDataKlondike card{id, faceUp};
+    if (from != PILE_WASTE && !isTableauPile(from) && !isFoundationPile(from)) return false;
     const bool single = listDragCardId.size() == 1;
-
-    if (from == PILE_WASTE) {
-        for (int t = PILE_TABLEAU_FIRST; t <= PILE_FOUNDATION_LAST; ++t) {
-            if (!columnDropTest(t, at)) continue;
-            if (isTableauPile(t) && model->checkMoveCardFromWasteToTable(t, card)) {
-                DoMoveCardFromWasteToTable(t, id);
-                return true;
-            }
-            if (isFoundationPile(t) && model->checkMoveCardFromWasteToFoundation(t, card)) {
-                DoMoveCardFromWasteToFoundation(t, id);
-                return true;
-            }
+    for (int to = PILE_TABLEAU_FIRST; to <= PILE_FOUNDATION_LAST; ++to) {
+        if (isFoundationPile(to) && !single) break;
+        const bool over = isTableauPile(to) || from == PILE_WASTE ? columnDropTest(to, at) : foundationDropTest(to, at);
+        if (over && model->checkMove(model->moveOf(from, to, {selectedCardId, faceUp}))) {
+            DoMoveCard(from, to, selectedCardId);
+            return true;
         }
-        return false;
-    }
-    if (isTableauPile(from)) {
-        for (int t = PILE_TABLEAU_FIRST; t <= PILE_TABLEAU_LAST; ++t)
-            if (columnDropTest(t, at) && model->checkMoveCardFromTableauToTableau(from, t, card)) {
-                DoMoveCardFromTableauToTableau(from, t, id);
-                return true;
-            }
-        if (!single) return false;
-        for (int t = PILE_FOUNDATION_FIRST; t <= PILE_FOUNDATION_LAST; ++t)
-            if (foundationDropTest(t, at) && model->checkMoveCardFromTableToFoundation(from, t, card)) {
-                DoMoveCardFromTableToFoundation(from, t, id);
-                return true;
-            }
-        return false;
-    }
-    if (isFoundationPile(from)) {
-        for (int t = PILE_TABLEAU_FIRST; t <= PILE_TABLEAU_LAST; ++t)
-            if (columnDropTest(t, at) && model->checkMoveCardFromFoundationToTable(from, t, card)) {
-                DoMoveCardFromFoundationToTable(from, t, id);
-                return true;
-            }
-        if (!single) return false;
-        for (int t = PILE_FOUNDATION_FIRST; t <= PILE_FOUNDATION_LAST; ++t)
-            if (foundationDropTest(t, at) && model->checkMoveCardFromFoundationToFoundation(from, t, card)) {
-                DoMoveCardFromFoundationToFoundation(from, t, id);
-                return true;
-            }
     }
     return false;
 }
@@ -305,22 +271,9 @@ bool KlondikeBoardLayer::checkCardIsCanAutoMove(Vec2 point, int fromPile) {
         return false;
     }
 
-    const int firstId = listDragCardId.front();
-    if (isTableauPile(fromPile)) {
-        if (isTableauPile(target))
-            DoMoveCardFromTableauToTableau(fromPile, target, firstId);
-        else if (isFoundationPile(target))
-            DoMoveCardFromTableToFoundation(fromPile, target, selectedCardId);
-    } else if (fromPile == PILE_WASTE) {
-        if (isTableauPile(target))
-            DoMoveCardFromWasteToTable(target, selectedCardId);
-        else if (isFoundationPile(target))
-            DoMoveCardFromWasteToFoundation(target, selectedCardId);
-    } else if (isFoundationPile(fromPile)) {
-        if (isTableauPile(target))
-            DoMoveCardFromFoundationToTable(fromPile, target, firstId);
-        else if (isFoundationPile(target))
-            DoMoveCardFromFoundationToFoundation(fromPile, target, selectedCardId);
-    }
+    // A move to a column names the run's first card, any other the one
+    // selected: the same card, as the touch picked it.
+    const bool toColumn = isTableauPile(target) && fromPile != PILE_WASTE;
+    DoMoveCard(fromPile, target, toColumn ? listDragCardId.front() : selectedCardId);
     return true;
 }

@@ -23,6 +23,19 @@ struct MoveKlondike {
     bool operator==(const MoveKlondike&) const = default;
 };
 
+// A move of cards between waste, columns and foundations: `count` cards leave
+// the top of `from` for the top of `to`, `card` the lowest of them, the one
+// the undo record names. A count of 0: the card is not where it could leave
+// from (on top of its pile, or anywhere in a column).
+struct PileMoveKlondike {
+    int32_t from = 0;
+    int32_t to = 0;
+    CardDataKlondike card;
+    int32_t count = 0;
+
+    bool operator==(const PileMoveKlondike&) const = default;
+};
+
 struct HintKlondike {
     int32_t fromPile = 0;
     int32_t toPile = 0;

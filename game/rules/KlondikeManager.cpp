@@ -9,57 +9,16 @@
 
 #include "game/persistence/SettingsKlondike.h"
 #include "game/rules/HelperKlondike.h"
+#include "game/rules/KlondikeManagerDetail.h"
+
+using namespace klondike_model;
 
 std::function<bool(CardList&)> KlondikeManager::newDealSource;
 KlondikeManager* KlondikeManager::s_instance = nullptr;
 
 namespace {
 
-constexpr int VALUE_ACE = 0;
-constexpr int VALUE_KING = 12;
 constexpr int DRAW_THREE_COUNT = 3;
-
-const HelperKlondike& cards() {
-    static const HelperKlondike* helper = HelperKlondike::getInstance();
-    return *helper;
-}
-
-int valueOf(int id) {
-    return cards().getValueFromCardId(id);
-}
-int suitOf(int id) {
-    return cards().getTypeFromCardId(id);
-}
-int colorOf(int id) {
-    return cards().getColorFromCardId(id);
-}
-
-bool isPile(int pile) {
-    return pile >= 0 && pile < NUM_PILES;
-}
-
-bool fitsOnColumnCard(CardDataKlondike card, CardDataKlondike below) {
-    return colorOf(below.cardId) != colorOf(card.cardId) && valueOf(below.cardId) == valueOf(card.cardId) + 1;
-}
-
-bool fitsOnFoundationCard(CardDataKlondike card, CardDataKlondike below) {
-    return suitOf(below.cardId) == suitOf(card.cardId) && valueOf(below.cardId) == valueOf(card.cardId) - 1;
-}
-
-int indexOfCard(const CardList& pile, int cardId) {
-    for (std::size_t i = 0; i < pile.size(); ++i) {
-        if (pile[i].cardId == cardId) return static_cast<int>(i);
-    }
-    return -1;
-}
-
-// Every pile but the waste keeps its top card last.
-bool hasOnTop(const CardList& pile, int cardId) {
-    return !pile.empty() && pile.back().cardId == cardId;
-}
-bool wasteHasOnTop(const CardList& waste, int cardId) {
-    return !waste.empty() && waste.front().cardId == cardId;
-}
 
 // A deal of anything but the 52 distinct ids would break the model for the
 // rest of the game, so it is refused before any pile is touched.
@@ -89,24 +48,8 @@ void shuffleCards(CardList& deck) {
     KlondikeManager::shuffleDeck(deck, generator);
 }
 
-int moveKindOf(int from, int to) {
-    if (isTableauPile(from) && isTableauPile(to)) return MOVE_TABLEAU_TO_TABLEAU;
-    if (isTableauPile(from) && isFoundationPile(to)) return MOVE_TABLEAU_TO_FOUNDATION;
-    if (isFoundationPile(from) && isTableauPile(to)) return MOVE_FOUNDATION_TO_TABLEAU;
-    if (from == PILE_WASTE && isTableauPile(to)) return MOVE_WASTE_TO_TABLEAU;
-    if (from == PILE_WASTE && isFoundationPile(to)) return MOVE_WASTE_TO_FOUNDATION;
-    if (from == PILE_STOCK && to == PILE_WASTE) return MOVE_STOCK_TO_WASTE;
-    if (from == PILE_WASTE && to == PILE_STOCK) return MOVE_TURN_STOCK;
-    if (isFoundationPile(from) && isFoundationPile(to)) return MOVE_FOUNDATION_TO_FOUNDATION;
-    return MOVE_NONE;
-}
-
 bool isDrawMode(int mode) {
     return mode == GAME_MODE_DRAW_ONE || mode == GAME_MODE_DRAW_THREE;
-}
-
-bool isKindOf(const MoveKlondike& move, int kind) {
-    return moveKindOf(move.fromPile, move.toPile) == kind;
 }
 
 // A column move is only worth a hint when it uncovers a face-down card or
@@ -192,119 +135,6 @@ int KlondikeManager::getInDexCardDataInCollum(int pile, int cardId) const {
     return indexOfCard(listPile[pile], cardId);
 }
 
-bool KlondikeManager::acceptsOnColumn(int column, CardDataKlondike card) const {
-    if (!isTableauPile(column) || !card.isUp) return false;
-    const CardList& target = listPile[column];
-    // A lone face-down card is not asked: the column rule only looks deeper.
-    if (target.size() >= 2 && !target.back().isUp) return false;
-    if (target.empty()) return valueOf(card.cardId) == VALUE_KING;
-    return fitsOnColumnCard(card, target.back());
-}
-
-bool KlondikeManager::acceptsOnFoundation(int foundation, CardDataKlondike card) const {
-    if (!isFoundationPile(foundation)) return false;
-    const CardList& target = listPile[foundation];
-    if (target.empty()) return valueOf(card.cardId) == VALUE_ACE;
-    return fitsOnFoundationCard(card, target.back());
-}
-
-bool KlondikeManager::checkMoveCardFromTableauToTableau(int from, int to, CardDataKlondike card) const {
-    return from != to && acceptsOnColumn(to, card);
-}
-
-bool KlondikeManager::checkMoveCardFromFoundationToTable(int from, int to, CardDataKlondike card) const {
-    return from != to && acceptsOnColumn(to, card);
-}
-
-bool KlondikeManager::checkMoveCardFromWasteToTable(int to, CardDataKlondike card) const {
-    return acceptsOnColumn(to, card);
-}
-
-bool KlondikeManager::checkMoveCardFromTableToFoundation(int from, int to, CardDataKlondike card) const {
-    if (from == to || !card.isUp || !isTableauPile(from)) return false;
-    // Only a column's top card may go up, never a run.
-    return hasOnTop(listPile[from], card.cardId) && acceptsOnFoundation(to, card);
-}
-
-bool KlondikeManager::checkMoveCardFromWasteToFoundation(int to, CardDataKlondike card) const {
-    return card.isUp && acceptsOnFoundation(to, card);
-}
-
-bool KlondikeManager::checkMoveCardFromFoundationToFoundation(int from, int to, CardDataKlondike card) const {
-    return from != to && card.isUp && isFoundationPile(to) && listPile[to].empty() && valueOf(card.cardId) == VALUE_ACE;
-}
-
-bool KlondikeManager::checkMoveCardFromStockToWaste(CardDataKlondike card) const {
-    return true;
-}
-
-bool KlondikeManager::checkListDragingCardInTableIsValidMove(int column, CardDataKlondike card) const {
-    if (!isPile(column)) return true;
-    const CardList& pile = listPile[column];
-    // Unsigned on purpose: an absent card (-1) and an empty column both count
-    // as lying at or past the top, where any pick-up is allowed.
-    const std::size_t start = static_cast<std::size_t>(indexOfCard(pile, card.cardId));
-    if (start >= pile.size() - 1) return true;
-    for (std::size_t i = start; i + 1 < pile.size(); ++i) {
-        if (!fitsOnColumnCard(pile[i + 1], pile[i])) return false;
-    }
-    return true;
-}
-
-void KlondikeManager::moveTopCard(int from, int to) {
-    listPile[to].push_back(listPile[from].back());
-    listPile[from].pop_back();
-}
-
-void KlondikeManager::doMoveCardFromTableToTable(int from, int to, int cardId, bool isUndo) {
-    if (!isTableauPile(from) || !isTableauPile(to) || from == to) return;
-    CardList& source = listPile[from];
-    const int start = indexOfCard(source, cardId);
-    if (start < 0) return;
-    CardList& target = listPile[to];
-    target.insert(target.end(), source.begin() + start, source.end());
-    source.erase(source.begin() + start, source.end());
-    if (!isUndo) saveMoveForUndo(from, to, {cardId, true});
-}
-
-void KlondikeManager::doMoveCardFromTableToFoundation(int from, int to, int cardId, bool isUndo) {
-    if (!isTableauPile(from) || !isFoundationPile(to) || !hasOnTop(listPile[from], cardId)) return;
-    moveTopCard(from, to);
-    if (!isUndo) saveMoveForUndo(from, to, {cardId, true});
-}
-
-void KlondikeManager::doMoveCardFromFoundationToTable(int from, int to, int cardId, bool isUndo) {
-    if (!isFoundationPile(from) || !isTableauPile(to) || !hasOnTop(listPile[from], cardId)) return;
-    moveTopCard(from, to);
-    if (!isUndo) saveMoveForUndo(from, to, {cardId, true});
-}
-
-void KlondikeManager::doMoveCardFromFoundationToFoundation(int from, int to, int cardId, bool isUndo) {
-    if (!isFoundationPile(from) || !isFoundationPile(to) || from == to || !hasOnTop(listPile[from], cardId)) return;
-    moveTopCard(from, to);
-    if (!isUndo) saveMoveForUndo(from, to, {cardId, true});
-}
-
-// No undo replays a waste move forwards, so one asked as an undo changes
-// nothing rather than counting a card face up that no record will take back.
-void KlondikeManager::doMoveCardFromWasteToTable(int to, int cardId, bool isUndo) {
-    CardList& waste = listPile[PILE_WASTE];
-    if (isUndo || !isTableauPile(to) || !wasteHasOnTop(waste, cardId)) return;
-    listPile[to].push_back(waste.front());
-    waste.erase(waste.begin());
-    ++numOfCardIsUp;
-    saveMoveForUndo(PILE_WASTE, to, {cardId, true});
-}
-
-void KlondikeManager::doMoveCardFromWasteToFoundation(int to, int cardId, bool isUndo) {
-    CardList& waste = listPile[PILE_WASTE];
-    if (isUndo || !isFoundationPile(to) || !wasteHasOnTop(waste, cardId)) return;
-    listPile[to].push_back(waste.front());
-    waste.erase(waste.begin());
-    ++numOfCardIsUp;
-    saveMoveForUndo(PILE_WASTE, to, {cardId, true});
-}
-
 void KlondikeManager::drawTopOfStock() {
     CardList& stock = listPile[PILE_STOCK];
     CardDataKlondike card = stock.back();
@@ -359,15 +189,6 @@ void KlondikeManager::doUpCardLeftFromPile(int pile, int ignored) {
     ++numOfCardIsUp;
 }
 
-void KlondikeManager::saveMoveForUndo(int fromPile, int toPile, CardDataKlondike card) {
-    bool isUpLast = false;
-    if (isTableauPile(fromPile)) {
-        const CardList& column = listPile[fromPile];
-        isUpLast = column.empty() || column.back().isUp;
-    }
-    listMoveUndo.push_back({fromPile, toPile, card, isUpLast});
-}
-
 // A record the rules refuse stays in the history, as it stands, and nothing
 // changes: the caller decides what a history that will not unwind means.
 UndoneMoveKlondike KlondikeManager::undoLastMove() {
@@ -392,18 +213,6 @@ int KlondikeManager::doUndo() {
 
 bool KlondikeManager::reverseMove(int kind, const MoveKlondike& move) {
     switch (kind) {
-        case MOVE_TABLEAU_TO_TABLEAU:
-            return doUndoForMoveFromTableauToTableau(move);
-        case MOVE_TABLEAU_TO_FOUNDATION:
-            return doUndoForMoveFromTableauToFoundation(move);
-        case MOVE_FOUNDATION_TO_TABLEAU:
-            return doUndoForMoveFromFoundationToTableau(move);
-        case MOVE_WASTE_TO_TABLEAU:
-            return doUndoForMoveFromWasteToTableau(move);
-        case MOVE_WASTE_TO_FOUNDATION:
-            return doUndoForMoveFromWasteToFoundation(move);
-        case MOVE_FOUNDATION_TO_FOUNDATION:
-            return doUndoMoveFromFoundationToFoundation(move);
         // The caller flies the drawn cards back from the waste first and then
         // reverses the draw itself, in a draw mode that reversal knows. A draw
         // whose card has left the waste is still reported, so that the caller
@@ -414,64 +223,8 @@ bool KlondikeManager::reverseMove(int kind, const MoveKlondike& move) {
             return !listPile[PILE_STOCK].empty() && listPile[PILE_STOCK].front().cardId == move.card.cardId &&
                    doUndoTurnStock();
         default:
-            return false;
+            return undoMove(move);
     }
-}
-
-// Only a card the move really turned up is turned down, so that the count of
-// face-up cards stays true even for a move whose turn-up never happened.
-void KlondikeManager::turnDownTopCard(int column) {
-    CardList& pile = listPile[column];
-    if (pile.empty() || !pile.back().isUp) return;
-    pile.back().isUp = false;
-    --numOfCardIsUp;
-}
-
-bool KlondikeManager::doUndoForMoveFromTableauToTableau(MoveKlondike move) {
-    if (!isKindOf(move, MOVE_TABLEAU_TO_TABLEAU) || move.fromPile == move.toPile) return false;
-    if (indexOfCard(listPile[move.toPile], move.card.cardId) < 0) return false;
-    // Turned down first, so that the returning run rests on it as before.
-    if (!move.isUpLast) turnDownTopCard(move.fromPile);
-    doMoveCardFromTableToTable(move.toPile, move.fromPile, move.card.cardId, true);
-    return true;
-}
-
-bool KlondikeManager::doUndoForMoveFromTableauToFoundation(MoveKlondike move) {
-    if (!isKindOf(move, MOVE_TABLEAU_TO_FOUNDATION) || !hasOnTop(listPile[move.toPile], move.card.cardId)) return false;
-    if (!move.isUpLast) turnDownTopCard(move.fromPile);
-    moveTopCard(move.toPile, move.fromPile);
-    return true;
-}
-
-bool KlondikeManager::doUndoForMoveFromFoundationToTableau(MoveKlondike move) {
-    if (!isKindOf(move, MOVE_FOUNDATION_TO_TABLEAU) || !hasOnTop(listPile[move.toPile], move.card.cardId)) return false;
-    moveTopCard(move.toPile, move.fromPile);
-    return true;
-}
-
-// A card leaving the waste was counted face up wherever it went.
-bool KlondikeManager::returnToWaste(const MoveKlondike& move, int kind) {
-    if (!isKindOf(move, kind) || !hasOnTop(listPile[move.toPile], move.card.cardId)) return false;
-    CardList& waste = listPile[PILE_WASTE];
-    waste.insert(waste.begin(), listPile[move.toPile].back());
-    listPile[move.toPile].pop_back();
-    --numOfCardIsUp;
-    return true;
-}
-
-bool KlondikeManager::doUndoForMoveFromWasteToTableau(MoveKlondike move) {
-    return returnToWaste(move, MOVE_WASTE_TO_TABLEAU);
-}
-
-bool KlondikeManager::doUndoForMoveFromWasteToFoundation(MoveKlondike move) {
-    return returnToWaste(move, MOVE_WASTE_TO_FOUNDATION);
-}
-
-bool KlondikeManager::doUndoMoveFromFoundationToFoundation(MoveKlondike move) {
-    if (!isKindOf(move, MOVE_FOUNDATION_TO_FOUNDATION) || move.fromPile == move.toPile) return false;
-    if (!hasOnTop(listPile[move.toPile], move.card.cardId)) return false;
-    moveTopCard(move.toPile, move.fromPile);
-    return true;
 }
 
 bool KlondikeManager::doUndoForMoveFromStockToWaste(MoveKlondike move) {
@@ -494,44 +247,6 @@ bool KlondikeManager::doUndoTurnStock() {
     for (const CardDataKlondike& card : stock) waste.push_back({card.cardId, true});
     stock.clear();
     return true;
-}
-
-int KlondikeManager::checkIsCanAutoMoveKlondike(int pile, CardDataKlondike card) const {
-    if (isTableauPile(pile)) return autoTargetFromTableau(pile, card);
-    if (pile == PILE_WASTE) return autoTargetFromWaste(card);
-    if (isFoundationPile(pile)) return autoTargetFromFoundation(pile, card);
-    return -1;
-}
-
-int KlondikeManager::autoTargetFromTableau(int column, CardDataKlondike card) const {
-    for (int f = PILE_FOUNDATION_FIRST; f <= PILE_FOUNDATION_LAST; ++f) {
-        if (checkMoveCardFromTableToFoundation(column, f, card)) return f;
-    }
-    for (int c = PILE_TABLEAU_FIRST; c <= PILE_TABLEAU_LAST; ++c) {
-        if (checkMoveCardFromTableauToTableau(column, c, card)) return c;
-    }
-    return -1;
-}
-
-int KlondikeManager::autoTargetFromWaste(CardDataKlondike card) const {
-    for (int f = PILE_FOUNDATION_FIRST; f <= PILE_FOUNDATION_LAST; ++f) {
-        if (checkMoveCardFromWasteToFoundation(f, card)) return f;
-    }
-    for (int c = PILE_TABLEAU_FIRST; c <= PILE_TABLEAU_LAST; ++c) {
-        if (checkMoveCardFromWasteToTable(c, card)) return c;
-    }
-    return -1;
-}
-
-int KlondikeManager::autoTargetFromFoundation(int foundation, CardDataKlondike card) const {
-    for (int c = PILE_TABLEAU_FIRST; c <= PILE_TABLEAU_LAST; ++c) {
-        if (checkMoveCardFromFoundationToTable(foundation, c, card)) return c;
-    }
-    if (!card.isUp || valueOf(card.cardId) != VALUE_ACE) return -1;
-    for (int f = PILE_FOUNDATION_FIRST; f <= PILE_FOUNDATION_LAST; ++f) {
-        if (f != foundation && listPile[f].empty()) return f;
-    }
-    return -1;
 }
 
 std::vector<MoveKlondike> KlondikeManager::getAllMoveForHint() const {

@@ -29,6 +29,16 @@ public:
     void resetGameForNewDeal();
     int getInDexCardDataInCollum(int pile, int cardId) const;
 
+    // One move path: a move between waste, columns and foundations, as it
+    // stands on the table now (moveOf counts the cards that would go), its
+    // check by what the target accepts and what may leave the source, its
+    // application (true when made) and its undo from the record. The named
+    // operations below are this path for one kind of move each.
+    PileMoveKlondike moveOf(int from, int to, CardDataKlondike card) const;
+    bool checkMove(const PileMoveKlondike& move) const;
+    bool applyMove(const PileMoveKlondike& move, bool isUndo);
+    bool undoMove(const MoveKlondike& record);
+
     // Move rules: checks are total queries; do operations trust their caller
     // but refuse safely (no change, no record) when a precondition is broken.
     bool checkMoveCardFromTableauToTableau(int from, int to, CardDataKlondike card) const;
@@ -124,15 +134,14 @@ private:
 
     bool acceptsOnColumn(int column, CardDataKlondike card) const;
     bool acceptsOnFoundation(int foundation, CardDataKlondike card) const;
-    int autoTargetFromTableau(int column, CardDataKlondike card) const;
-    int autoTargetFromWaste(CardDataKlondike card) const;
-    int autoTargetFromFoundation(int foundation, CardDataKlondike card) const;
+    bool checkMoveOfKind(int kind, int from, int to, CardDataKlondike card) const;
+    void applyMoveOfKind(int kind, int from, int to, int cardId, bool isUndo);
+    bool undoMoveOfKind(int kind, const MoveKlondike& record);
+    void carry(int from, int to, int count);
     void addColumnHints(int column, std::vector<MoveKlondike>& hints) const;
     void addWasteHints(std::vector<MoveKlondike>& hints) const;
 
-    void moveTopCard(int from, int to);
     void drawTopOfStock();
     void turnDownTopCard(int column);
     bool reverseMove(int kind, const MoveKlondike& move);
-    bool returnToWaste(const MoveKlondike& move, int kind);
 };

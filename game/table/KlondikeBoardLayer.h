@@ -74,6 +74,9 @@ public:
 
     // Touch rule and moves.
     bool checkCardIsCanAutoMove(engine::Vec2 point, int pile);
+    // Any move between waste, columns and foundations; the six below are it
+    // for one pair of piles each.
+    void DoMoveCard(int from, int to, int cardId);
     void DoMoveCardFromWasteToTable(int to, int cardId);
     void DoMoveCardFromWasteToFoundation(int to, int cardId);
     void DoMoveCardFromTableauToTableau(int from, int to, int cardId);

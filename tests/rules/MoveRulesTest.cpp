@@ -94,6 +94,7 @@ TEST_F(MoveRulesTest, ChecksFollowTheRulesOfEachTarget) {
         {"ace to its own foundation", {{7, "AS"}}, Check::FoundationToFoundation, 7, 7, "AS", false},
         {"face-down ace between foundations", {{7, "AS*"}}, Check::FoundationToFoundation, 7, 8, "AS*", false},
         {"foundation past the table", {{7, "AS"}}, Check::FoundationToFoundation, 7, 99, "AS", false},
+        {"foundation move asked for a column's ace", {{0, "AS"}}, Check::FoundationToFoundation, 0, 8, "AS", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,6 +129,36 @@ TEST_F(MoveRulesTest, RunMayBePickedUpWhenItDescendsInAlternatingColours) {
         EXPECT_EQ(model.checkListDragingCardInTableIsValidMove(4, cardOf(c.card)), c.valid);
     }
     EXPECT_TRUE(model.checkListDragingCardInTableIsValidMove(13, cardOf("KS")));
+}
+
+// The move path under the named operations: how many cards a move takes,
+// that it refuses what no named move does, and that its undo gives the table
+// back, the uncovered card face down again.
+TEST_F(MoveRulesTest, OneMoveCountsItsCardsAndItsUndoGivesTheTableBack) {
+    layOut({{0, "5D* 9S 8H 7C"}, {3, "TH"}, {11, "KH 5S"}});
+    const struct {
+        int from;
+        const char* card;
+        int count;
+    } counts[] = {{0, "9S", 3}, {0, "7C", 1}, {0, "5D*", 4}, {0, "AS", 0}, {11, "KH", 1}, {11, "5S", 0}, {13, "KH", 0}};
+    for (const auto& c : counts) {
+        SCOPED_TRACE(std::string(c.card) + " from " + std::to_string(c.from));
+        EXPECT_EQ(model.moveOf(c.from, 3, cardOf(c.card)).count, c.count);
+    }
+
+    const TableState before = stateOf(model);
+    EXPECT_FALSE(model.applyMove(model.moveOf(0, 7, cardOf("8H")), false)) << "a run onto a foundation";
+    EXPECT_FALSE(model.applyMove(model.moveOf(11, 3, cardOf("5S")), false)) << "a waste card under the top";
+    EXPECT_EQ(stateOf(model), before);
+    EXPECT_TRUE(model.listMoveUndo.empty());
+
+    const PileMoveKlondike run = model.moveOf(0, 3, cardOf("9S"));
+    ASSERT_TRUE(model.checkMove(run));
+    ASSERT_TRUE(model.applyMove(run, false));
+    model.doUpCardLeftFromPile(0, 3);
+    expectTable({{0, "5D"}, {3, "TH 9S 8H 7C"}, {11, "KH 5S"}});
+    ASSERT_TRUE(model.undoMove(model.listMoveUndo.back()));
+    EXPECT_EQ(stateOf(model), before);
 }
 
 struct DoCase {

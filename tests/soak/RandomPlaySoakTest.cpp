@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -27,6 +28,48 @@ struct FinalTable {
     int moves = 0;
     bool operator==(const FinalTable&) const = default;
 };
+
+// FNV-1a over a game's seed, its final piles, score, move count and undo
+// history. The digests of the games are summed, so that the one figure does
+// not depend on how the seeds were split between processes: scripts/soak adds
+// the processes' sums. It shows a change of the move code left every game as
+// it was.
+class GameDigest {
+public:
+    explicit GameDigest(uint32_t seed) { add(seed); }
+    void add(int64_t value) {
+        for (int i = 0; i < 8; ++i) {
+            m_hash ^= static_cast<uint64_t>(value >> (8 * i)) & 0xFFu;
+            m_hash *= 0x100000001b3u;
+        }
+    }
+    void add(const CardDataKlondike& card) {
+        add(card.cardId);
+        add(card.isUp);
+    }
+    uint64_t value() const { return m_hash; }
+
+private:
+    uint64_t m_hash = 0xcbf29ce484222325u;
+};
+
+uint64_t digestOf(uint32_t seed, const FinalTable& table, const std::vector<MoveKlondike>& history) {
+    GameDigest digest(seed);
+    for (const CardList& pile : table.piles) {
+        digest.add(static_cast<int64_t>(pile.size()));
+        for (const CardDataKlondike& card : pile) digest.add(card);
+    }
+    digest.add(table.score);
+    digest.add(table.moves);
+    digest.add(static_cast<int64_t>(history.size()));
+    for (const MoveKlondike& move : history) {
+        digest.add(move.fromPile);
+        digest.add(move.toPile);
+        digest.add(move.card);
+        digest.add(move.isUpLast);
+    }
+    return digest.value();
+}
 
 // The whole app, launched through KlondikeApplication, under the board
 // fixture's checks of the table.
@@ -110,9 +153,11 @@ TEST_F(RandomPlaySoakTest, RandomGamesFollowTheModelAndTheScoringTable) {
     soak::PlayCounts counts;
     // Two short games and the first played to its end are played again at the end.
     std::map<uint32_t, FinalTable> finals;
+    uint64_t digest = 0;
     for (int g = 0; g < games && !HasFailure(); ++g) {
         const uint32_t seed = first + static_cast<uint32_t>(g);
         const FinalTable table = playGame(seed, counts);
+        digest += digestOf(seed, table, model()->listMoveUndo);
         if (g < 2 || (seed % 10 == 0 && finals.size() < 3)) finals.emplace(seed, table);
     }
     for (const auto& [seed, table] : finals) {
@@ -123,6 +168,8 @@ TEST_F(RandomPlaySoakTest, RandomGamesFollowTheModelAndTheScoringTable) {
     }
     std::printf("games played: %ld, steps: %ld, frames: %ld, wins: %ld, saves: %ld, crashes: 0, mismatches: %ld\n",
                 counts.games, counts.steps, counts.frames, counts.wins, counts.saves, counts.mismatches);
+    std::printf("final tables digest: %016llx over games %u to %u\n", static_cast<unsigned long long>(digest), first,
+                first + static_cast<uint32_t>(counts.games) - 1);
     EXPECT_EQ(counts.mismatches, 0);
 }
 
