@@ -18,6 +18,7 @@
 #include "app/desktop/DesktopSaving.h"
 #include "app/desktop/DesktopShortcuts.h"
 #include "app/desktop/MemoryReport.h"
+#include "app/desktop/PlayedGame.h"
 #include "app/desktop/QuietTerminal.h"
 #include "app/desktop/SolveCommand.h"
 #include "app/desktop/Winnability.h"
@@ -25,7 +26,6 @@
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
-#include "game/persistence/AutoSaveKlondike.h"
 #include "game/screens/KlondikeApplication.h"
 
 namespace {
@@ -258,7 +258,6 @@ int main(int argc, char** argv) {
     options.requireDisplay = !screenshot;
     options.noDisplayHint = std::string("to see the table without one, run ") + kProgram + " --screenshot out.png";
     engine::sdl::SdlRunner runner(options);
-    DesktopActivity::install(runner);
     winnability::install();
     runner.setKeyHook(
         [](const engine::sdl::KeyEventInfo& key) { return winnability::handleKey(key) || handleDesktopShortcut(key); });
@@ -269,13 +268,14 @@ int main(int argc, char** argv) {
     runner.setCloseHook([&saving] { return saving.onClose(); });
 
     if (screenshot) {
+        DesktopActivity::install(runner);
         engine::sdl::ScreenshotOptions shot;
         shot.path = args.screenshot;
         shot.seconds = kScreenshotSeconds;
         return runner.runScreenshot(app, shot);
     }
     // Played for real, the game is saved as it goes, not only at the end.
-    AutoSaveKlondike::setEnabled(true);
+    setUpPlayedGame(runner);
     saving.install();
     std::unique_ptr<StartupReport> startup;
     std::unique_ptr<WinBench> bench;

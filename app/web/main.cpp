@@ -1,7 +1,7 @@
 // The game in a browser page: the desktop program's runner, driven by the
 // browser's frame callback instead of a loop of its own. The page (shell.js)
 // has read the saved games from IndexedDB into /data before main() runs and
-// writes them back whenever a file there changes.
+// writes each save's files back in one transaction as the save ends.
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/desktop/DesktopActivity.h"
 #include "app/desktop/DesktopShortcuts.h"
+#include "app/desktop/PlayedGame.h"
 #include "app/web/FrameLoop.h"
 #include "app/web/PageProbe.h"
 #include "app/web/WebWinnability.h"
@@ -212,7 +212,7 @@ int main() {
         std::fprintf(stderr, "quillmoor-desk: %s\n", runner.error().c_str());
         return 1;
     }
-    DesktopActivity::install(runner);
+    setUpPlayedGame(runner);
     pageprobe::install(runner);
     webwinnability::install();
     runner.setKeyHook([](const engine::sdl::KeyEventInfo& key) {
