@@ -27,7 +27,11 @@ private:
 }  // namespace
 
 AutoSaveKlondike* AutoSaveKlondike::create() {
-    return engine::createAndInit<AutoSaveKlondike>();
+    AutoSaveKlondike* node = engine::createAndInit<AutoSaveKlondike>();
+    // Made with the game screen, before the board deals or resumes: a game the
+    // launch read back is the one on disk already, and anything else is new.
+    if (node) node->m_dealSaved = settingsKlondike()->isGameResume ? dealFingerprint() : 0;
+    return node;
 }
 
 void AutoSaveKlondike::setEnabled(bool on) {
@@ -40,8 +44,6 @@ bool AutoSaveKlondike::isEnabled() {
 
 void AutoSaveKlondike::onEnter() {
     Node::onEnter();
-    // A game resumed at launch is the one on disk already.
-    m_dealSaved = settingsKlondike()->isGameResume ? dealFingerprint() : 0;
     scheduleUpdate();
 }
 

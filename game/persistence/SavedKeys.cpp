@@ -49,28 +49,34 @@ int32_t Key::kept(int32_t value) const {
 // In the order of the save.
 const std::vector<Key>& all() {
     static const std::vector<Key> keys = {
-        {kBgColor, I, kDefaultBgColor, 1, kBgColorCount, Default, Launch, false, &integer<&SettingsKlondike::bgColor>, nullptr},
+        {kBgColor, I, kDefaultBgColor, 1, kBgColorCount, Default, Launch, false, &integer<&SettingsKlondike::bgColor>,
+         nullptr},
         {kIsGameResume, B, 0, 0, 1, Default, Launch, false, nullptr, &boolean<&SettingsKlondike::isGameResume>},
         {kIsSoundOn, B, 1, 0, 1, Default, Launch, false, nullptr, &boolean<&SettingsKlondike::isSoundOn>},
         {kIsShowTimeMove, B, 1, 0, 1, Default, Launch, false, nullptr, &boolean<&SettingsKlondike::isShowTimeMove>},
         {kIsLeftHanded, B, 0, 0, 1, Default, Launch, false, nullptr, &boolean<&SettingsKlondike::isLeftHanded>},
         {kGameMode, I, GAME_MODE_DRAW_ONE, GAME_MODE_DRAW_ONE, GAME_MODE_DRAW_THREE, Default, Launch, false,
          &integer<&SettingsKlondike::gameMode>, nullptr},
-        {kTotalScore, I, 0, kIntMin, kIntMax, Clamp, Launch, false, &integer<&SettingsKlondike::totalScoreStandard>, nullptr},
+        {kTotalScore, I, 0, kIntMin, kIntMax, Clamp, Launch, false, &integer<&SettingsKlondike::totalScoreStandard>,
+         nullptr},
         // No best time is below a second or above the "none" mark.
-        {kHighTime, I, kNoBestTime, 1, kNoBestTime, Default, Launch, false, &integer<&SettingsKlondike::highTime>, nullptr},
+        {kHighTime, I, kNoBestTime, 1, kNoBestTime, Default, Launch, false, &integer<&SettingsKlondike::highTime>,
+         nullptr},
         // No build writes a negative count.
         {kTotalWin, I, 0, 0, kIntMax, Clamp, Launch, false, &integer<&SettingsKlondike::totalWinStandard>, nullptr},
         {kCurrentTime, I, 0, 0, kMaxCounter, Clamp, Resume, true, &integer<&SettingsKlondike::currentTime>, nullptr},
         {kCurrentMove, I, 0, 0, kMaxCounter, Clamp, Resume, false, &integer<&SettingsKlondike::currentMove>, nullptr},
-        {kCurrentScore, I, 0, -kMaxCounter, kMaxCounter, Clamp, Resume, false, &integer<&SettingsKlondike::currentScore>, nullptr},
+        {kCurrentScore, I, 0, -kMaxCounter, kMaxCounter, Clamp, Resume, false,
+         &integer<&SettingsKlondike::currentScore>, nullptr},
         // The model's, not the record's.
-        {kNumOfCardIsUp, I, 0, 0, NUM_CARDS, Clamp, Resume, false,
-         &cardsUp, nullptr},
+        {kNumOfCardIsUp, I, 0, 0, NUM_CARDS, Clamp, Resume, false, &cardsUp, nullptr},
         {kIsUserRated, B, 0, 0, 1, Default, Launch, false, nullptr, &boolean<&SettingsKlondike::isUserRatedGame>},
-        {kTotalGamePlayed, I, 0, 0, kIntMax, Clamp, Launch, false, &integer<&SettingsKlondike::totalGamePlayed>, nullptr},
-        {kCurrentWinStreak, I, 0, 0, kIntMax, Clamp, Launch, false, &integer<&SettingsKlondike::currentWinStreak>, nullptr},
-        {kLongestWinStreak, I, 0, 0, kIntMax, Clamp, Launch, false, &integer<&SettingsKlondike::longestWinStreak>, nullptr},
+        {kTotalGamePlayed, I, 0, 0, kIntMax, Clamp, Launch, false, &integer<&SettingsKlondike::totalGamePlayed>,
+         nullptr},
+        {kCurrentWinStreak, I, 0, 0, kIntMax, Clamp, Launch, false, &integer<&SettingsKlondike::currentWinStreak>,
+         nullptr},
+        {kLongestWinStreak, I, 0, 0, kIntMax, Clamp, Launch, false, &integer<&SettingsKlondike::longestWinStreak>,
+         nullptr},
     };
     return keys;
 }

@@ -151,36 +151,100 @@ void SettingsKlondike::loadData() {
     if (!s->movedAsidePath().empty())
         for (const char* name : {FILE_UNDO, FILE_CURRENT, FILE_REPLAY}) keepAside(savedGamePath(name));
     const bool flagOnDisk = isGameSaveOk;
+    // A flag of a type no build writes vouches for neither set of files.
+    const bool flagUnknown = s->hasKey(keys::kIsGameSaveOk) && !s->value(keys::kIsGameSaveOk);
     filesRead = {};
+    resumeNotice.clear();
     if (!isGameResume || dir.empty()) {
         SaveCycle::instance().loaded(dir, filesRead);
         return;
     }
-    // A save cut short left its flag false: the save before it is in the ".prev" files.
-    savedGameSuffix = flagOnDisk ? "" : SaveCycle::kPreviousSuffix;
-    savedGameUnsound = false;
-    undoFileMissing = false;
-    readDaTaToFileByDictionaryForMoveUndo();
-    readDaTaToFileByDictionaryForCurrentCardGame();
-    readDataToFileByDictionaryForReplayGame();
-
+    const std::string prev = SaveCycle::kPreviousSuffix;
+    if (flagUnknown) {
+        // Whichever set is resumed, the next save must not write over the other unkept.
+        for (const char* name : {FILE_UNDO, FILE_CURRENT, FILE_REPLAY}) {
+            keepAside(savedGamePath(name));
+            keepAside(savedGamePath(name) + prev);
+        }
+    }
+    // The sets of files to try, newest first. A save cut short left its flag
+    // false: the save before it is in the ".prev" files, with the store's
+    // counters of that save. With the flag true the store's counters go with
+    // the newest files; the ".prev" set beside them is the save before, whose
+    // face-up count is then taken from its own table.
+    struct Attempt {
+        std::string suffix;
+        bool countFromTable;
+    };
+    std::vector<Attempt> attempts;
+    if (flagUnknown)
+        attempts = {{"", false}, {prev, false}, {prev, true}};
+    else if (flagOnDisk)
+        attempts = {{"", false}, {prev, true}};
+    else
+        attempts = {{prev, false}};
+    const int storedCardsUp = s->getIntegerForKey(keys::kNumOfCardIsUp, 0);
     KlondikeManager* model = KlondikeManager::getInstance();
-    const int cardsUp = s->getIntegerForKey(keys::kNumOfCardIsUp, 0);
-    const bool sound =
-        isGameResume && !savedGameUnsound && saved_game_check::isSound(*model, cardsUp, !undoFileMissing);
+    bool sound = false;
+    size_t tried = 0;
+    for (; tried < attempts.size() && !sound; ++tried) {
+        const Attempt& attempt = attempts[tried];
+        // The set is there at all (a first save has no ".prev" files).
+        if (tried > 0 &&
+            files()->probe(savedGamePath(FILE_CURRENT) + attempt.suffix) == engine::FileUtils::Presence::Missing)
+            continue;
+        clearSavedGame(*model);
+        filesRead = {};
+        isGameResume = true;
+        savedGameSuffix = attempt.suffix;
+        savedGameUnsound = false;
+        undoFileMissing = false;
+        readDaTaToFileByDictionaryForMoveUndo();
+        readDaTaToFileByDictionaryForCurrentCardGame();
+        readDataToFileByDictionaryForReplayGame();
+        const int cardsUp = attempt.countFromTable ? saved_game_check::faceUpOnTable(*model) : storedCardsUp;
+        sound = isGameResume && !savedGameUnsound && saved_game_check::isSound(*model, cardsUp, !undoFileMissing);
+        if (sound) {
+            // The resume reads its counters from the store.
+            if (attempt.countFromTable) s->setIntegerForKey(keys::kNumOfCardIsUp, cardsUp);
+            if (undoFileMissing) keepAside(savedGamePath(FILE_UNDO) + savedGameSuffix);
+        } else if (!flagUnknown) {
+            for (const char* name : {FILE_UNDO, FILE_CURRENT, FILE_REPLAY})
+                keepAside(savedGamePath(name) + savedGameSuffix);
+        }
+    }
     if (sound) {
         isGameSaveOk = true;
+        const Attempt& resumed = attempts[tried - 1];
+        // Past the newest set: both sets now hold the one resumed, so that a kill
+        // before the next save comes back to it again rather than to a damaged file.
+        const bool repair = flagUnknown || (flagOnDisk && !resumed.suffix.empty());
+        if (repair) {
+            for (const char* name : {FILE_UNDO, FILE_CURRENT, FILE_REPLAY}) {
+                const std::string from = savedGamePath(name) + resumed.suffix;
+                const std::string to = resumed.suffix.empty() ? from + prev : savedGamePath(name);
+                if (files()->probe(from) == engine::FileUtils::Presence::Readable) files()->linkFile(from, to);
+            }
+        }
+        if (flagOnDisk && !resumed.suffix.empty())
+            resumeNotice =
+                "The saved game was damaged, so the one saved just before it was resumed; the damaged files were "
+                "kept beside it.";
+        // What was read is what the game files hold only where it was read from
+        // them, or copied over them just now.
+        if (!resumed.suffix.empty() && !repair) filesRead = {};
     } else {
         // Nothing half-read stays behind: the board deals a new game over a clean model.
         clearSavedGame(*model);
-        for (const char* name : {FILE_UNDO, FILE_CURRENT, FILE_REPLAY})
-            keepAside(savedGamePath(name) + savedGameSuffix);
+        filesRead = {};
         isGameResume = false;
     }
-    if (sound && undoFileMissing) keepAside(savedGamePath(FILE_UNDO) + savedGameSuffix);
-    if (!flagOnDisk) filesRead = {};
     savedGameSuffix.clear();
     SaveCycle::instance().loaded(dir, filesRead);
+}
+
+const std::string& SettingsKlondike::launchNotice() const {
+    return resumeNotice;
 }
 
 void SettingsKlondike::saveData() {
@@ -199,7 +263,9 @@ bool SettingsKlondike::saveGame(bool inBackground) {
     SaveCycle& cycle = SaveCycle::instance();
     engine::Store* s = store();
     if (!s->canSave()) {
-        cycle.refuse(files()->hasWritablePath() ? "its statistics file cannot be read" : "there is no home directory");
+        cycle.refuse(!s->refusal().empty()        ? s->refusal()
+                     : files()->hasWritablePath() ? "its statistics file cannot be read"
+                                                  : "there is no home directory");
         return false;
     }
     const KlondikeManager& model = *KlondikeManager::getInstance();
