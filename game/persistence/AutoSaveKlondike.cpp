@@ -30,7 +30,11 @@ AutoSaveKlondike* AutoSaveKlondike::create() {
     AutoSaveKlondike* node = engine::createAndInit<AutoSaveKlondike>();
     // Made with the game screen, before the board deals or resumes: a game the
     // launch read back is the one on disk already, and anything else is new.
-    if (node) node->m_dealSaved = settingsKlondike()->isGameResume ? dealFingerprint() : 0;
+    if (node) {
+        node->m_dealSaved = settingsKlondike()->isGameResume ? dealFingerprint() : 0;
+        // The wins the launch read: the first win of a session is saved at once too.
+        node->m_winsSaved = settingsKlondike()->totalWinStandard;
+    }
     return node;
 }
 
@@ -108,7 +112,7 @@ void AutoSaveKlondike::update(float dt) {
     if (cycle.inFlight() || m_wait > 0) return;
     const SettingsKlondike* s = settingsKlondike();
     const bool changed = !m_anySaved || now != m_saved;
-    const bool won = s->totalWinStandard != m_winsSaved && m_anySaved;
+    const bool won = s->totalWinStandard != m_winsSaved;
     const bool clock = s->currentTime - m_clockSaved >= kClockSeconds;
     // A new deal is kept before it is played: a kill or a reload gives back this
     // deal, not a free new one.
