@@ -4,85 +4,15 @@
 // itself. (node --test tests/web/, after scripts/web --build-only.)
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 import {
-  CHROMIUM, PHONE, chromiumArgs, launchBrowser, pagePoint, probe, profile, reload, startServer, waitDealt, waitFor,
-  watchErrors,
+  PHONE, launchBrowser, probe, profile, reload, startServer, waitDealt, watchErrors,
 } from './browser.mjs';
+import { draw, durableAfter, openChromium, winNow, withoutHidingSaves } from './killable.mjs';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const SITE = process.env.QD_WEB_DIR || join(ROOT, 'build/web');
-const WASTE = 11;
-
-// The page's own save as it is hidden is kept from running: what survives is
-// what the autosave wrote while the page was in plain view.
-function withoutHidingSaves() {
-  for (const [target, type] of [[window, 'pagehide'], [window, 'visibilitychange'], [window, 'freeze']])
-    target.addEventListener(type, (e) => e.stopImmediatePropagation(), true);
-}
-
-// A tap by touch through the DevTools protocol (works without a context's touch option).
-async function tap(page, point) {
-  const cdp = await page.context().newCDPSession(page);
-  const p = await pagePoint(page, point);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y, id: 1 }] });
-  await page.waitForTimeout(40);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await cdp.detach();
-}
-
-// A draw from the stock; resolves with the table after it and the page's time of the tap.
-async function draw(page) {
-  const before = await waitFor(page, (s) => s.dealt, 'the table at rest');
-  const tappedAt = await page.evaluate(() => performance.now());
-  await tap(page, before.stock);
-  const after = await waitFor(page, (s) => s.piles[WASTE].length !== before.piles[WASTE].length && s.atRest,
-    'a card drawn');
-  return { after, tappedAt };
-}
-
-// The time from a tap until the save holding it was whole in IndexedDB.
-async function durableAfter(page, tappedAt) {
-  await page.waitForFunction((t) => window.qdState.durableAt > t + 900, tappedAt, { timeout: 5000 });
-  return page.evaluate((t) => window.qdState.durableAt - t, tappedAt);
-}
-
-async function winNow(page) {
-  const before = await waitDealt(page);
-  await page.evaluate(() => Module._qd_probe_win(2));
-  return (await waitFor(page, (s) => s.wins === before.wins + 1, 'the win counted')).wins;
-}
-
-// The browser as its own process group, so that SIGKILL takes every process of it at once.
-async function openChromium(userDataDir) {
-  const child = spawn(CHROMIUM, [...chromiumArgs(), `--user-data-dir=${userDataDir}`, '--remote-debugging-port=0',
-    'about:blank'], { detached: true, stdio: ['ignore', 'ignore', 'pipe'] });
-  const endpoint = await new Promise((done, fail) => {
-    let text = '';
-    child.stderr.on('data', (d) => {
-      text += d;
-      const m = text.match(/DevTools listening on (ws:\/\/\S+)/);
-      if (m) done(m[1]);
-    });
-    child.on('exit', () => fail(new Error(`chromium ended: ${text}`)));
-  });
-  const browser = await chromium.connectOverCDP(endpoint);
-  const context = browser.contexts()[0];
-  const page = context.pages()[0] || await context.newPage();
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
-  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-  const exited = new Promise((done) => child.on('exit', done));
-  return {
-    page,
-    kill: async () => { process.kill(-child.pid, 'SIGKILL'); await exited; },
-    close: async () => { await browser.close().catch(() => {}); try { process.kill(-child.pid, 'SIGKILL'); } catch {} },
-  };
-}
-
 test('moves and wins are kept by themselves: reloads at 1.5 s and 3 s, after a win, a killed browser',
   { timeout: 240000 }, async (t) => {
     const { server, url } = await startServer(SITE);
@@ -109,6 +39,8 @@ test('moves and wins are kept by themselves: reloads at 1.5 s and 3 s, after a w
 
       await t.test('a reload right after a win', async () => {
         const wins = await winNow(page);
+        // Well inside the second a save waits for play to settle: only the save at the win keeps it.
+        await page.waitForTimeout(300);
         await reload(page);
         const s = await waitDealt(page);
         assert.equal(s.wins, wins);
