@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "app/desktop/DesktopShortcuts.h"
 #include "app/desktop/PlayedGame.h"
@@ -17,6 +18,7 @@
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
+#include "engine/core/Store.h"
 #include "game/persistence/AutoSaveKlondike.h"
 #include "game/persistence/SettingsKlondike.h"
 #include "game/screens/HubLayerKlondike.h"
@@ -171,6 +173,17 @@ void frameCallback() {
     }
 }
 
+// What the launch found wrong with the saves (a store kept aside, a damaged
+// game whose previous save resumed), said once on the page as the desktop
+// says it in a message box.
+void tellWhatTheLaunchFound() {
+    std::string said;
+    for (const std::string& text : {engine::Store::getInstance()->problem(), settingsKlondike()->launchNotice()})
+        if (!text.empty()) said += (said.empty() ? "" : " ") + text;
+    if (said.empty()) return;
+    EM_ASM({ if (Module.qdNotice) Module.qdNotice(UTF8ToString($0)); }, said.c_str());
+}
+
 void pushKey(SDL_Keycode sym, SDL_Scancode scancode) {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
         SDL_Event e{};
@@ -261,6 +274,7 @@ int main() {
     g_page.previousMs = emscripten_get_now();
     SDL_AddEventWatch(wakeOnInput, nullptr);
     EM_ASM(if (Module.qdGameStarted) Module.qdGameStarted(););
+    tellWhatTheLaunchFound();
     // The browser's frame callback: never blocks the page, paused by the
     // browser while the page is hidden. main() returns; the runtime stays.
     frameloop::start(frameCallback);

@@ -163,6 +163,9 @@ test('a damaged record in the browser costs only itself, and is kept aside', { t
         const storeSound = file !== 'store.plist';
         const gameSound = file === '' || file === 'undo_klondike.plist';
         if (storeSound) assert.equal(s.wins, sound.wins, 'the statistics');
+        // A game file lost: the save before it resumes, and the page says so.
+        if (file === 'current_klondike.plist')
+          assert.match(await page.locator('#notice.shown').innerText(), /saved just before it was resumed/);
         if (storeSound && gameSound) assert.deepEqual(s.piles, sound.piles, 'the game');
         // Played on and saved: nothing sound was lost in the saves since.
         const { tappedAt } = await draw(page);

@@ -295,6 +295,7 @@
       qdGameStarted: gameStarted,
       qdFirstFrame: firstFrame,
       qdGameEnded: gameEnded,
+      qdNotice: (text) => showNotice(text + ' Tap to go on playing.', { banner: true }),
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
       onAbort: (what) => showNotice('Quillmoor Desk stopped: ' + what + '. Tap to start it again.', {
