@@ -181,7 +181,11 @@ void tellWhatTheLaunchFound() {
     for (const std::string& text : {engine::Store::getInstance()->problem(), settingsKlondike()->launchNotice()})
         if (!text.empty()) said += (said.empty() ? "" : " ") + text;
     if (said.empty()) return;
-    EM_ASM({ if (Module.qdNotice) Module.qdNotice(UTF8ToString($0)); }, said.c_str());
+    EM_ASM(
+        {
+            if (Module.qdNotice) Module.qdNotice(UTF8ToString($0));
+        },
+        said.c_str());
 }
 
 void pushKey(SDL_Keycode sym, SDL_Scancode scancode) {
