@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,15 @@ DataDirectoryLock::Result DataDirectoryLock::acquire(const std::string& dir, std
     m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (m_fd < 0) {
         why = std::strerror(errno);
+        return Result::Failed;
+    }
+    // A lock on anything else (a FIFO, a device) proves nothing about another instance.
+    struct stat st {};
+    const bool statted = fstat(m_fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode)) {
+        why = statted ? "not a regular file" : std::strerror(errno);
+        close(m_fd);
+        m_fd = -1;
         return Result::Failed;
     }
     if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) return Result::Locked;

@@ -130,8 +130,9 @@ void DesktopSaving::afterFrame() {
     if (!m_firstFrameSeen) {
         m_firstFrameSeen = true;
         installDisplayHandlers();
-        const std::string& problem = engine::Store::getInstance()->problem();
-        if (!problem.empty()) {
+        for (const std::string& problem :
+             {engine::Store::getInstance()->problem(), settingsKlondike()->launchNotice()}) {
+            if (problem.empty()) continue;
             std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
             engine::messageBox(problem, kTitle);
         }

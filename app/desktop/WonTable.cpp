@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "engine/core/Random.h"
-#include "engine/core/Store.h"
 #include "game/persistence/SettingsKlondike.h"
 #include "game/rules/KlondikeManager.h"
 #include "game/table/KlondikeBoardLayer.h"
@@ -21,11 +20,12 @@ bool layOut(KlondikeBoardLayer* board) {
         for (int value = 0; value < 13; ++value)
             model->listPile[static_cast<size_t>(PILE_FOUNDATION_FIRST) + static_cast<size_t>(suit)].push_back(
                 {value * 4 + suit, true});
-    model->numOfCardIsUp = NUM_CARDS;
-    // A resume reads the face-up count back from the store.
-    engine::Store::getInstance()->setIntegerForKey("KEY_NUMOFCARDISUPKLONDIKE", NUM_CARDS);
     settingsKlondike()->gameState = GAME_STATE_PLAYING;
     board->DoResumeGame();
+    // The resume read the last save's counters back; the table's face-up count
+    // is the model's, and the next save writes it from there with the table, so
+    // that a save cut short never pairs it with another game's files.
+    model->numOfCardIsUp = NUM_CARDS;
     return true;
 }
 

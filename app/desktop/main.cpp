@@ -18,6 +18,7 @@
 #include "app/desktop/DesktopSaving.h"
 #include "app/desktop/DesktopShortcuts.h"
 #include "app/desktop/MemoryReport.h"
+#include "app/desktop/PlayedGame.h"
 #include "app/desktop/QuietTerminal.h"
 #include "app/desktop/SolveCommand.h"
 #include "app/desktop/Winnability.h"
@@ -25,7 +26,7 @@
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
-#include "game/persistence/AutoSaveKlondike.h"
+#include "engine/core/Store.h"
 #include "game/screens/KlondikeApplication.h"
 
 namespace {
@@ -145,14 +146,14 @@ std::string resourceRoot() {
     return exe;
 }
 
-// Saves live in the user's data directory ($XDG_DATA_HOME/quillmoor-desk/).
-// Without $HOME SDL finds none; the engine's default then asks the password
-// database, and without a home there either nothing is saved (the store says so).
+// Saves live in the user's data directory, the engine's default writable path
+// ($XDG_DATA_HOME/quillmoor-desk/, a relative value ignored as the XDG rules
+// ask; without $HOME the home directory comes from the password database, and
+// without a home there nothing is saved, which the store says). Not SDL's
+// preference path: it takes a relative $XDG_DATA_HOME as it is.
 void useUserDataDirectory() {
-    if (char* pref = SDL_GetPrefPath("", kProgram)) {
-        engine::FileUtils::getInstance()->setWritablePath(pref);
-        SDL_free(pref);
-    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setWritablePath(files->getWritablePath());
 }
 
 // A second instance on the same data directory says so and goes: 1 when the
@@ -175,9 +176,12 @@ int lockDataDirectory(DataDirectoryLock& lock) {
             return 1;
         }
         case DataDirectoryLock::Result::Failed:
-            // Not worth refusing to play over: say it, and go on.
-            std::fprintf(stderr, "%s: cannot lock %s%s (%s)\n", kProgram, dir.c_str(), DataDirectoryLock::kFileName,
-                         why.c_str());
+            // Unlocked, two instances would write over each other's saves: this
+            // one plays its saved game but saves nothing (said at the first frame).
+            engine::Store::getInstance()->refuseSaving("The saves in " + dir + " cannot be locked (" +
+                                                           DataDirectoryLock::kFileName + ": " + why +
+                                                           "), so nothing will be saved in this session.",
+                                                       "its saves cannot be locked (" + why + ")");
             return 0;
     }
     return 0;
@@ -258,7 +262,6 @@ int main(int argc, char** argv) {
     options.requireDisplay = !screenshot;
     options.noDisplayHint = std::string("to see the table without one, run ") + kProgram + " --screenshot out.png";
     engine::sdl::SdlRunner runner(options);
-    DesktopActivity::install(runner);
     winnability::install();
     runner.setKeyHook(
         [](const engine::sdl::KeyEventInfo& key) { return winnability::handleKey(key) || handleDesktopShortcut(key); });
@@ -269,13 +272,14 @@ int main(int argc, char** argv) {
     runner.setCloseHook([&saving] { return saving.onClose(); });
 
     if (screenshot) {
+        DesktopActivity::install(runner);
         engine::sdl::ScreenshotOptions shot;
         shot.path = args.screenshot;
         shot.seconds = kScreenshotSeconds;
         return runner.runScreenshot(app, shot);
     }
     // Played for real, the game is saved as it goes, not only at the end.
-    AutoSaveKlondike::setEnabled(true);
+    setUpPlayedGame(runner);
     saving.install();
     std::unique_ptr<StartupReport> startup;
     std::unique_ptr<WinBench> bench;

@@ -145,6 +145,7 @@ EMSCRIPTEN_KEEPALIVE const char* qd_probe_state() {
         json += ",\"dealt\":" + std::string(b->touchInputEnabled && cardsAtRest(*b) ? "true" : "false");
         json += ",\"atRest\":" + std::string(cardsAtRest(*b) ? "true" : "false");
         json += ",\"clock\":" + std::to_string(settingsKlondike()->currentTime);
+        json += ",\"wins\":" + std::to_string(settingsKlondike()->totalWinStandard);
         json += ",\"win\":" + std::string(game->winLayer && game->winLayer->isVisibleInTree() ? "true" : "false");
         json += ",\"moves\":" + std::to_string(m.listMoveUndo.size());
         json += ",\"piles\":" + pilesJson(m);

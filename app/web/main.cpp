@@ -1,27 +1,31 @@
 // The game in a browser page: the desktop program's runner, driven by the
 // browser's frame callback instead of a loop of its own. The page (shell.js)
 // has read the saved games from IndexedDB into /data before main() runs and
-// writes them back whenever a file there changes.
+// writes each save's files back in one transaction as the save ends.
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
-#include "app/desktop/DesktopActivity.h"
 #include "app/desktop/DesktopShortcuts.h"
+#include "app/desktop/PlayedGame.h"
 #include "app/web/FrameLoop.h"
 #include "app/web/PageProbe.h"
 #include "app/web/WebWinnability.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
+#include "engine/core/Store.h"
 #include "game/persistence/AutoSaveKlondike.h"
 #include "game/persistence/SettingsKlondike.h"
 #include "game/screens/HubLayerKlondike.h"
 #include "game/screens/KlondikeApplication.h"
 #include "game/screens/KlondikeGameScene.h"
+#include "game/screens/WinLayerKlondike.h"
+#include "game/table/UIManagerKlondike.h"
 
 namespace {
 
@@ -104,6 +108,26 @@ int wakeOnInput(void*, SDL_Event* e) {
     return 0;
 }
 
+// A turn of the phone or a resized window: the table laid out for another
+// shape is laid out again as a fresh load in this one would, from the game as
+// saved (mid-drag the cards go back first; mid-animation the model already
+// holds where they end). A game that is not in progress (the win screen) waits
+// for the next deal. True when the screen was rebuilt.
+bool relayoutForNewShape() {
+    KlondikeGameScene* game = KlondikeGameScene::running();
+    if (!game || !UIManagerKlondike::instance) return false;
+    engine::Director* d = engine::Director::getInstance();
+    if (UIManagerKlondike::instance->visibleSize == d->getVisibleSize()) return false;
+    if (!settingsKlondike()->isGameResume || (game->winLayer && game->winLayer->isVisibleInTree())) return false;
+    // As when the page is hidden and shown again: the touch let go, the game saved.
+    g_page.runner->enterBackground();
+    g_page.runner->enterForeground();
+    delete UIManagerKlondike::instance;
+    UIManagerKlondike::instance = nullptr;
+    d->replaceScene(KlondikeGameScene::createScene());
+    return true;
+}
+
 void frameCallback() {
     engine::sdl::SdlRunner& runner = *g_page.runner;
     engine::Director* d = engine::Director::getInstance();
@@ -132,6 +156,11 @@ void frameCallback() {
         endOfGame();
         return;
     }
+    if (relayoutForNewShape()) {
+        g_page.quietFrames = 0;
+        frameloop::wake();
+        return;
+    }
     // An action (a move, a transition, a delay) or the dialog keeps the full
     // rate; the clock's tick alone shows a new frame without needing it.
     const bool moving = d->getActionManager()->ranLastUpdate() || runner.dialog().isOpen();
@@ -142,6 +171,21 @@ void frameCallback() {
     } else if (g_page.quietFrames >= kQuietFramesBeforeResting) {
         restUntilNextChange(now);
     }
+}
+
+// What the launch found wrong with the saves (a store kept aside, a damaged
+// game whose previous save resumed), said once on the page as the desktop
+// says it in a message box.
+void tellWhatTheLaunchFound() {
+    std::string said;
+    for (const std::string& text : {engine::Store::getInstance()->problem(), settingsKlondike()->launchNotice()})
+        if (!text.empty()) said += (said.empty() ? "" : " ") + text;
+    if (said.empty()) return;
+    EM_ASM(
+        {
+            if (Module.qdNotice) Module.qdNotice(UTF8ToString($0));
+        },
+        said.c_str());
 }
 
 void pushKey(SDL_Keycode sym, SDL_Scancode scancode) {
@@ -212,7 +256,7 @@ int main() {
         std::fprintf(stderr, "quillmoor-desk: %s\n", runner.error().c_str());
         return 1;
     }
-    DesktopActivity::install(runner);
+    setUpPlayedGame(runner);
     pageprobe::install(runner);
     webwinnability::install();
     runner.setKeyHook([](const engine::sdl::KeyEventInfo& key) {
@@ -234,6 +278,7 @@ int main() {
     g_page.previousMs = emscripten_get_now();
     SDL_AddEventWatch(wakeOnInput, nullptr);
     EM_ASM(if (Module.qdGameStarted) Module.qdGameStarted(););
+    tellWhatTheLaunchFound();
     // The browser's frame callback: never blocks the page, paused by the
     // browser while the page is hidden. main() returns; the runtime stays.
     frameloop::start(frameCallback);

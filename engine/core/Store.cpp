@@ -103,11 +103,19 @@ void Store::reload() {
     m_onDisk.clear();
     m_unusable.clear();
     m_problem.clear();
+    m_refusal.clear();
     m_movedAside.clear();
     m_lastError.clear();
     m_canSave = true;
     m_loaded = false;
     ensureLoaded();
+}
+
+void Store::refuseSaving(const std::string& problem, const std::string& reason) {
+    ensureLoaded();
+    m_canSave = false;
+    m_problem = problem;
+    m_refusal = reason;
 }
 
 const std::string& Store::getFilePath() {
@@ -308,7 +316,9 @@ bool Store::flush() {
     ensureLoaded();
     if (m_beforeFlush) m_beforeFlush();
     if (!m_canSave) {
-        m_lastError = m_path.empty() ? "there is no data directory" : "the statistics file cannot be read";
+        m_lastError = !m_refusal.empty() ? m_refusal
+                      : m_path.empty()   ? "there is no data directory"
+                                         : "the statistics file cannot be read";
         return false;
     }
     m_lastError.clear();

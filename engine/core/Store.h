@@ -92,6 +92,12 @@ public:
     void setBeforeFlush(std::function<void()> hook) { m_beforeFlush = std::move(hook); }
 
     bool canSave();
+    // Nothing is saved in this session although the file was read: `problem`
+    // is said once (problem()), `reason` is why each save is refused (a data
+    // directory whose lock could not be taken, which another program may be using).
+    void refuseSaving(const std::string& problem, const std::string& reason);
+    // Why saving was refused; "" when it was not, or for a reason of the store's own.
+    const std::string& refusal() const { return m_refusal; }
     // One sentence about a file that was moved aside or could not be read; ""
     // when the store was read (or started) normally.
     const std::string& problem();
@@ -121,6 +127,7 @@ private:
     std::set<std::string> m_unusable;
     std::string m_path;
     std::string m_problem;
+    std::string m_refusal;
     std::string m_movedAside;
     std::string m_lastError;
     bool m_loaded = false;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "game/persistence/SaveCycle.h"
+#include "game/persistence/SavedKeys.h"
 #include "game/persistence/SettingsKlondike.h"
 #include "game/rules/KlondikeManager.h"
 
@@ -26,7 +27,15 @@ private:
 }  // namespace
 
 AutoSaveKlondike* AutoSaveKlondike::create() {
-    return engine::createAndInit<AutoSaveKlondike>();
+    AutoSaveKlondike* node = engine::createAndInit<AutoSaveKlondike>();
+    // Made with the game screen, before the board deals or resumes: a game the
+    // launch read back is the one on disk already, and anything else is new.
+    if (node) {
+        node->m_dealSaved = settingsKlondike()->isGameResume ? dealFingerprint() : 0;
+        // The wins the launch read: the first win of a session is saved at once too.
+        node->m_winsSaved = settingsKlondike()->totalWinStandard;
+    }
+    return node;
 }
 
 void AutoSaveKlondike::setEnabled(bool on) {
@@ -43,15 +52,14 @@ void AutoSaveKlondike::onEnter() {
 }
 
 uint64_t AutoSaveKlondike::fingerprint() {
-    const SettingsKlondike* s = settingsKlondike();
+    SettingsKlondike* s = settingsKlondike();
     const KlondikeManager* m = KlondikeManager::getInstance();
     Fold f;
-    for (const int32_t v : {s->gameMode, s->bgColor, s->currentMove, s->currentScore, s->highTime,
-                            s->totalScoreStandard, s->totalWinStandard, m->numOfCardIsUp})
-        f.add(static_cast<uint32_t>(v));
-    f.add(static_cast<uint64_t>(s->isGameResume) | static_cast<uint64_t>(s->isSoundOn) << 1 |
-          static_cast<uint64_t>(s->isLeftHanded) << 2 | static_cast<uint64_t>(s->isShowTimeMove) << 3 |
-          static_cast<uint64_t>(s->isUserRatedGame) << 4);
+    for (const saved_keys::Key& k : saved_keys::all()) {
+        if (k.isClock) continue;
+        f.add(k.kind == saved_keys::Key::Kind::Boolean ? static_cast<uint64_t>(*k.boolean(*s))
+                                                       : static_cast<uint32_t>(*k.integer(*s)));
+    }
     for (const CardList& pile : m->listPile) {
         f.add(pile.size());
         for (const CardDataKlondike& c : pile) f.add(static_cast<uint64_t>(c.cardId) << 1 | c.isUp);
@@ -65,6 +73,20 @@ uint64_t AutoSaveKlondike::fingerprint() {
     }
     if (!m->listCardReplay.empty()) f.add(static_cast<uint64_t>(m->listCardReplay.front().cardId));
     return f.value();
+}
+
+uint64_t AutoSaveKlondike::dealFingerprint() {
+    const KlondikeManager* m = KlondikeManager::getInstance();
+    Fold f;
+    f.add(static_cast<uint32_t>(settingsKlondike()->gameMode));
+    for (const CardDataKlondike& c : m->listCardReplay) f.add(static_cast<uint64_t>(c.cardId));
+    return f.value();
+}
+
+bool AutoSaveKlondike::newDealUnsaved() const {
+    // Only a deal in play: the table before the first deal has no cards to keep.
+    return settingsKlondike()->isGameResume && !KlondikeManager::getInstance()->listCardReplay.empty() &&
+           dealFingerprint() != m_dealSaved;
 }
 
 void AutoSaveKlondike::update(float dt) {
@@ -90,13 +112,17 @@ void AutoSaveKlondike::update(float dt) {
     if (cycle.inFlight() || m_wait > 0) return;
     const SettingsKlondike* s = settingsKlondike();
     const bool changed = !m_anySaved || now != m_saved;
-    const bool won = s->totalWinStandard != m_winsSaved && m_anySaved;
+    const bool won = s->totalWinStandard != m_winsSaved;
     const bool clock = s->currentTime - m_clockSaved >= kClockSeconds;
-    if (!(changed && (won || m_quiet >= kSettleSeconds)) && !(clock && m_quiet >= kSettleSeconds)) return;
+    // A new deal is kept before it is played: a kill or a reload gives back this
+    // deal, not a free new one.
+    const bool dealt = newDealUnsaved();
+    if (!(changed && (won || dealt || m_quiet >= kSettleSeconds)) && !(clock && m_quiet >= kSettleSeconds)) return;
     m_saved = now;
     m_anySaved = true;
     m_clockSaved = s->currentTime;
     m_winsSaved = s->totalWinStandard;
+    if (s->isGameResume) m_dealSaved = dealFingerprint();
     settingsKlondike()->saveDataInBackground();
     m_awaitingOutcome = true;
 }

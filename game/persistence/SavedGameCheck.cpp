@@ -153,6 +153,10 @@ bool reachableWithoutHistory(const KlondikeManager& saved) {
 
 }  // namespace
 
+int faceUpOnTable(const KlondikeManager& model) {
+    return model.listPile.size() == static_cast<size_t>(NUM_PILES) ? countFaceUpOnTable(model.listPile) : -1;
+}
+
 bool isSound(const KlondikeManager& model, int numOfCardIsUp, bool haveHistory) {
     if (model.listPile.size() != static_cast<size_t>(NUM_PILES) || !isWholeDeck(model.listCardReplay)) return false;
     CardList table;

@@ -26,4 +26,8 @@ constexpr size_t kMaxCardFileBytes = 64u << 10;
 // and stock and waste keep the order the deal gave those cards.
 bool isSound(const KlondikeManager& model, int numOfCardIsUp, bool haveHistory);
 
+// The face-up cards on the table and the foundations (the count isSound
+// compares with); -1 without the 13 piles.
+int faceUpOnTable(const KlondikeManager& model);
+
 }  // namespace saved_game_check

@@ -31,6 +31,8 @@ public:
     // Why the last save failed, in words ("No space left on device"); "" after
     // one that reached the disk.
     const std::string& lastSaveError() const;
+    // What the launch has to tell the player about the saved game, once ("" when nothing).
+    const std::string& launchNotice() const;
     void resetSettingForResumeGame();
     void saveDataToFileByDictionaryForMoveUndo();
     void saveDataToFileByDictionaryForCurrentCardGame();
@@ -88,6 +90,7 @@ private:
     bool undoFileMissing = false;
     // "" or ".prev": which set of files the readers read.
     std::string savedGameSuffix;
+    std::string resumeNotice;
     std::array<std::optional<std::string>, 3> filesRead;
 };
 

@@ -13,52 +13,39 @@
 #include "engine/core/Store.h"
 #include "game/persistence/SaveCycle.h"
 #include "game/persistence/SavedGameCheck.h"
+#include "game/persistence/SavedKeys.h"
 #include "game/persistence/SettingsKlondike.h"
 #include "game/rules/HelperKlondike.h"
 #include "game/rules/KlondikeManager.h"
 
 namespace {
 
-constexpr const char* KEY_GAME_MODE = "KEYGAMEMODEKLONDIKE";
-constexpr const char* KEY_IS_SOUND_ON = "KEYISSOUNDONKLONDIKE";
-constexpr const char* KEY_IS_LEFT_HANDED = "KEYISLEFTHANDEDKLONDIKE";
-constexpr const char* KEY_IS_SHOW_TIME_MOVE = "KEYISSHOWTIMEMOVEKLONDIKE";
-constexpr const char* KEY_BG_COLOR = "KEYBGCOLORKLONDIKE";
-constexpr const char* KEY_IS_GAME_RESUME = "KEYISGAMERESUMEKLONDIKE";
-constexpr const char* KEY_IS_GAME_SAVE_OK = "KEYISGAMESAVEOKKLONDIKE";
-constexpr const char* KEY_CURRENT_SCORE = "KEYCURRENTSCORESTANDARDKLONDIKE";
-constexpr const char* KEY_CURRENT_MOVE = "KEYCURRENTMOVEKLONDIKE";
-constexpr const char* KEY_CURRENT_TIME = "KEYCURRENTTIMEKLONDIKE";
-constexpr const char* KEY_NUM_OF_CARD_IS_UP = "KEY_NUMOFCARDISUPKLONDIKE";
-constexpr const char* KEY_HIGH_TIME = "KEYHIGHTIMEKLONDIKE";
-constexpr const char* KEY_TOTAL_SCORE = "KEYTOTALSCORESTANDARDKLONDIKE";
-constexpr const char* KEY_TOTAL_WIN = "KEYTOTALWINSTANDARDKLONDIKE";
-constexpr const char* KEY_IS_USER_RATED = "KEYISUSERRATEDGAME";
-// Ours, beside the specified keys (none of which they rename).
-constexpr const char* KEY_TOTAL_GAME_PLAYED = "KEYTOTALGAMEPLAYEDKLONDIKE";
-constexpr const char* KEY_CURRENT_WIN_STREAK = "KEYCURRENTWINSTREAKKLONDIKE";
-constexpr const char* KEY_LONGEST_WIN_STREAK = "KEYLONGESTWINSTREAKKLONDIKE";
+namespace keys = saved_keys;
 
 constexpr const char* FILE_UNDO = "undo_klondike.plist";
 constexpr const char* FILE_CURRENT = "current_klondike.plist";
 constexpr const char* FILE_REPLAY = "replay_klondike.plist";
 
-constexpr int DEFAULT_BG_COLOR = 3;
-constexpr int BG_COLOR_COUNT = 3;
-constexpr int NO_BEST_TIME = 99999;
-// Counters read back are kept this far from the 32-bit limit, so that the clock
-// and the move count can go on counting without overflowing.
-constexpr int MAX_COUNTER = 1000000000;
-
 // Everything a save writes to the store but the flag, in the order of the save.
-const std::vector<std::string>& savedKeys() {
-    static const std::vector<std::string> keys = {KEY_BG_COLOR,           KEY_IS_GAME_RESUME,    KEY_IS_SOUND_ON,
-                                                  KEY_IS_SHOW_TIME_MOVE,  KEY_IS_LEFT_HANDED,    KEY_GAME_MODE,
-                                                  KEY_TOTAL_SCORE,        KEY_HIGH_TIME,         KEY_TOTAL_WIN,
-                                                  KEY_CURRENT_TIME,       KEY_CURRENT_MOVE,      KEY_CURRENT_SCORE,
-                                                  KEY_NUM_OF_CARD_IS_UP,  KEY_IS_USER_RATED,     KEY_TOTAL_GAME_PLAYED,
-                                                  KEY_CURRENT_WIN_STREAK, KEY_LONGEST_WIN_STREAK};
-    return keys;
+const std::vector<std::string>& savedKeyNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (const keys::Key& k : keys::all()) v.emplace_back(k.name);
+        return v;
+    }();
+    return names;
+}
+
+// Reads the keys read at `when` from the store into the record, each brought into range.
+void readKeys(SettingsKlondike& record, keys::Key::Read when) {
+    engine::Store* s = engine::Store::getInstance();
+    for (const keys::Key& k : keys::all()) {
+        if (k.read != when) continue;
+        if (k.kind == keys::Key::Kind::Boolean)
+            *k.boolean(record) = s->getBoolForKey(k.name, k.defaultValue != 0);
+        else
+            *k.integer(record) = k.kept(s->getIntegerForKey(k.name, k.defaultValue));
+    }
 }
 
 engine::Store* store() {
@@ -140,10 +127,6 @@ void clearSavedGame(KlondikeManager& model) {
     model.listCardReplay.clear();
 }
 
-int clamped(int value, int low, int high) {
-    return std::clamp(value, low, high);
-}
-
 // A copy beside a saved-game file that was there but is not resumed as it is,
 // before the next save writes over it.
 void keepAside(const std::string& path) {
@@ -155,30 +138,10 @@ void keepAside(const std::string& path) {
 
 void SettingsKlondike::loadData() {
     engine::Store* s = store();
-    totalScoreStandard = s->getIntegerForKey(KEY_TOTAL_SCORE, 0);
-    highTime = s->getIntegerForKey(KEY_HIGH_TIME, NO_BEST_TIME);
-    // No best time is below a second or above the "none" mark.
-    if (highTime < 1 || highTime > NO_BEST_TIME) highTime = NO_BEST_TIME;
-    totalWinStandard = std::max(0, s->getIntegerForKey(KEY_TOTAL_WIN, 0));
-    // No build writes a negative count, nor a current streak longer than the longest.
-    totalGamePlayed = std::max(0, s->getIntegerForKey(KEY_TOTAL_GAME_PLAYED, 0));
-    currentWinStreak = std::max(0, s->getIntegerForKey(KEY_CURRENT_WIN_STREAK, 0));
-    longestWinStreak = std::max(currentWinStreak, s->getIntegerForKey(KEY_LONGEST_WIN_STREAK, 0));
-
-    isGameResume = s->getBoolForKey(KEY_IS_GAME_RESUME, false);
-    isGameSaveOk = s->getBoolForKey(KEY_IS_GAME_SAVE_OK, false);
-
-    isSoundOn = s->getBoolForKey(KEY_IS_SOUND_ON, true);
-    isShowTimeMove = s->getBoolForKey(KEY_IS_SHOW_TIME_MOVE, true);
-    isLeftHanded = s->getBoolForKey(KEY_IS_LEFT_HANDED, false);
-
-    // The draw mode picks rules and the background an image; a value no build
-    // writes falls back to the default rather than reaching either.
-    gameMode = s->getIntegerForKey(KEY_GAME_MODE, GAME_MODE_DRAW_ONE);
-    if (gameMode != GAME_MODE_DRAW_ONE && gameMode != GAME_MODE_DRAW_THREE) gameMode = GAME_MODE_DRAW_ONE;
-    isUserRatedGame = s->getBoolForKey(KEY_IS_USER_RATED, false);
-    bgColor = s->getIntegerForKey(KEY_BG_COLOR, DEFAULT_BG_COLOR);
-    if (bgColor < 1 || bgColor > BG_COLOR_COUNT) bgColor = DEFAULT_BG_COLOR;
+    readKeys(*this, keys::Key::Read::AtLaunch);
+    // No build writes a current streak longer than the longest.
+    longestWinStreak = std::max(currentWinStreak, longestWinStreak);
+    isGameSaveOk = s->getBoolForKey(keys::kIsGameSaveOk, false);
 
     // Temporaries a killed process left are removed by the platform once it holds
     // the directory alone: here another instance may still be writing its own.
@@ -188,36 +151,100 @@ void SettingsKlondike::loadData() {
     if (!s->movedAsidePath().empty())
         for (const char* name : {FILE_UNDO, FILE_CURRENT, FILE_REPLAY}) keepAside(savedGamePath(name));
     const bool flagOnDisk = isGameSaveOk;
+    // A flag of a type no build writes vouches for neither set of files.
+    const bool flagUnknown = s->hasKey(keys::kIsGameSaveOk) && !s->value(keys::kIsGameSaveOk);
     filesRead = {};
+    resumeNotice.clear();
     if (!isGameResume || dir.empty()) {
         SaveCycle::instance().loaded(dir, filesRead);
         return;
     }
-    // A save cut short left its flag false: the save before it is in the ".prev" files.
-    savedGameSuffix = flagOnDisk ? "" : SaveCycle::kPreviousSuffix;
-    savedGameUnsound = false;
-    undoFileMissing = false;
-    readDaTaToFileByDictionaryForMoveUndo();
-    readDaTaToFileByDictionaryForCurrentCardGame();
-    readDataToFileByDictionaryForReplayGame();
-
+    const std::string prev = SaveCycle::kPreviousSuffix;
+    if (flagUnknown) {
+        // Whichever set is resumed, the next save must not write over the other unkept.
+        for (const char* name : {FILE_UNDO, FILE_CURRENT, FILE_REPLAY}) {
+            keepAside(savedGamePath(name));
+            keepAside(savedGamePath(name) + prev);
+        }
+    }
+    // The sets of files to try, newest first. A save cut short left its flag
+    // false: the save before it is in the ".prev" files, with the store's
+    // counters of that save. With the flag true the store's counters go with
+    // the newest files; the ".prev" set beside them is the save before, whose
+    // face-up count is then taken from its own table.
+    struct Attempt {
+        std::string suffix;
+        bool countFromTable;
+    };
+    std::vector<Attempt> attempts;
+    if (flagUnknown)
+        attempts = {{"", false}, {prev, false}, {prev, true}};
+    else if (flagOnDisk)
+        attempts = {{"", false}, {prev, true}};
+    else
+        attempts = {{prev, false}};
+    const int storedCardsUp = s->getIntegerForKey(keys::kNumOfCardIsUp, 0);
     KlondikeManager* model = KlondikeManager::getInstance();
-    const int cardsUp = s->getIntegerForKey(KEY_NUM_OF_CARD_IS_UP, 0);
-    const bool sound =
-        isGameResume && !savedGameUnsound && saved_game_check::isSound(*model, cardsUp, !undoFileMissing);
+    bool sound = false;
+    size_t tried = 0;
+    for (; tried < attempts.size() && !sound; ++tried) {
+        const Attempt& attempt = attempts[tried];
+        // The set is there at all (a first save has no ".prev" files).
+        if (tried > 0 &&
+            files()->probe(savedGamePath(FILE_CURRENT) + attempt.suffix) == engine::FileUtils::Presence::Missing)
+            continue;
+        clearSavedGame(*model);
+        filesRead = {};
+        isGameResume = true;
+        savedGameSuffix = attempt.suffix;
+        savedGameUnsound = false;
+        undoFileMissing = false;
+        readDaTaToFileByDictionaryForMoveUndo();
+        readDaTaToFileByDictionaryForCurrentCardGame();
+        readDataToFileByDictionaryForReplayGame();
+        const int cardsUp = attempt.countFromTable ? saved_game_check::faceUpOnTable(*model) : storedCardsUp;
+        sound = isGameResume && !savedGameUnsound && saved_game_check::isSound(*model, cardsUp, !undoFileMissing);
+        if (sound) {
+            // The resume reads its counters from the store.
+            if (attempt.countFromTable) s->setIntegerForKey(keys::kNumOfCardIsUp, cardsUp);
+            if (undoFileMissing) keepAside(savedGamePath(FILE_UNDO) + savedGameSuffix);
+        } else if (!flagUnknown) {
+            for (const char* name : {FILE_UNDO, FILE_CURRENT, FILE_REPLAY})
+                keepAside(savedGamePath(name) + savedGameSuffix);
+        }
+    }
     if (sound) {
         isGameSaveOk = true;
+        const Attempt& resumed = attempts[tried - 1];
+        // Past the newest set: both sets now hold the one resumed, so that a kill
+        // before the next save comes back to it again rather than to a damaged file.
+        const bool repair = flagUnknown || (flagOnDisk && !resumed.suffix.empty());
+        if (repair) {
+            for (const char* name : {FILE_UNDO, FILE_CURRENT, FILE_REPLAY}) {
+                const std::string from = savedGamePath(name) + resumed.suffix;
+                const std::string to = resumed.suffix.empty() ? from + prev : savedGamePath(name);
+                if (files()->probe(from) == engine::FileUtils::Presence::Readable) files()->linkFile(from, to);
+            }
+        }
+        if (flagOnDisk && !resumed.suffix.empty())
+            resumeNotice =
+                "The saved game was damaged, so the one saved just before it was resumed; the damaged files were "
+                "kept beside it.";
+        // What was read is what the game files hold only where it was read from
+        // them, or copied over them just now.
+        if (!resumed.suffix.empty() && !repair) filesRead = {};
     } else {
         // Nothing half-read stays behind: the board deals a new game over a clean model.
         clearSavedGame(*model);
-        for (const char* name : {FILE_UNDO, FILE_CURRENT, FILE_REPLAY})
-            keepAside(savedGamePath(name) + savedGameSuffix);
+        filesRead = {};
         isGameResume = false;
     }
-    if (sound && undoFileMissing) keepAside(savedGamePath(FILE_UNDO) + savedGameSuffix);
-    if (!flagOnDisk) filesRead = {};
     savedGameSuffix.clear();
     SaveCycle::instance().loaded(dir, filesRead);
+}
+
+const std::string& SettingsKlondike::launchNotice() const {
+    return resumeNotice;
 }
 
 void SettingsKlondike::saveData() {
@@ -236,7 +263,9 @@ bool SettingsKlondike::saveGame(bool inBackground) {
     SaveCycle& cycle = SaveCycle::instance();
     engine::Store* s = store();
     if (!s->canSave()) {
-        cycle.refuse(files()->hasWritablePath() ? "its statistics file cannot be read" : "there is no home directory");
+        cycle.refuse(!s->refusal().empty()        ? s->refusal()
+                     : files()->hasWritablePath() ? "its statistics file cannot be read"
+                                                  : "there is no home directory");
         return false;
     }
     const KlondikeManager& model = *KlondikeManager::getInstance();
@@ -245,26 +274,15 @@ bool SettingsKlondike::saveGame(bool inBackground) {
     request.names = {FILE_UNDO, FILE_CURRENT, FILE_REPLAY};
     request.contents = {undoDictionary(model, isGameResume).toXml(), currentGameDictionary(model, isGameResume).toXml(),
                         replayDictionary(model, isGameResume).toXml()};
-    request.keys = savedKeys();
-    request.flagKey = KEY_IS_GAME_SAVE_OK;
-    request.setKeys = [this, &model, s] {
-        s->setIntegerForKey(KEY_BG_COLOR, bgColor);
-        s->setBoolForKey(KEY_IS_GAME_RESUME, isGameResume);
-        s->setBoolForKey(KEY_IS_SOUND_ON, isSoundOn);
-        s->setBoolForKey(KEY_IS_SHOW_TIME_MOVE, isShowTimeMove);
-        s->setBoolForKey(KEY_IS_LEFT_HANDED, isLeftHanded);
-        s->setIntegerForKey(KEY_GAME_MODE, gameMode);
-        s->setIntegerForKey(KEY_TOTAL_SCORE, totalScoreStandard);
-        s->setIntegerForKey(KEY_HIGH_TIME, highTime);
-        s->setIntegerForKey(KEY_TOTAL_WIN, totalWinStandard);
-        s->setIntegerForKey(KEY_TOTAL_GAME_PLAYED, totalGamePlayed);
-        s->setIntegerForKey(KEY_CURRENT_WIN_STREAK, currentWinStreak);
-        s->setIntegerForKey(KEY_LONGEST_WIN_STREAK, longestWinStreak);
-        s->setIntegerForKey(KEY_CURRENT_TIME, currentTime);
-        s->setIntegerForKey(KEY_CURRENT_MOVE, currentMove);
-        s->setIntegerForKey(KEY_CURRENT_SCORE, currentScore);
-        s->setIntegerForKey(KEY_NUM_OF_CARD_IS_UP, model.numOfCardIsUp);
-        s->setBoolForKey(KEY_IS_USER_RATED, isUserRatedGame);
+    request.keys = savedKeyNames();
+    request.flagKey = keys::kIsGameSaveOk;
+    request.setKeys = [this, s] {
+        for (const keys::Key& k : keys::all()) {
+            if (k.kind == keys::Key::Kind::Boolean)
+                s->setBoolForKey(k.name, *k.boolean(*this));
+            else
+                s->setIntegerForKey(k.name, *k.integer(*this));
+        }
     };
     if (!inBackground) return cycle.save(request);
     cycle.start(request);
@@ -272,12 +290,7 @@ bool SettingsKlondike::saveGame(bool inBackground) {
 }
 
 void SettingsKlondike::resetSettingForResumeGame() {
-    engine::Store* s = store();
-    currentTime = clamped(s->getIntegerForKey(KEY_CURRENT_TIME, 0), 0, MAX_COUNTER);
-    currentMove = clamped(s->getIntegerForKey(KEY_CURRENT_MOVE, 0), 0, MAX_COUNTER);
-    currentScore = clamped(s->getIntegerForKey(KEY_CURRENT_SCORE, 0), -MAX_COUNTER, MAX_COUNTER);
-    KlondikeManager::getInstance()->numOfCardIsUp =
-        clamped(s->getIntegerForKey(KEY_NUM_OF_CARD_IS_UP, 0), 0, NUM_CARDS);
+    readKeys(*this, keys::Key::Read::AtResume);
 }
 
 void SettingsKlondike::saveDataToFileByDictionaryForMoveUndo() {

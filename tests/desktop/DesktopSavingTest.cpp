@@ -2,6 +2,7 @@
 // must be on disk afterwards, and what could not be saved must be said.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -36,9 +37,27 @@ protected:
     std::string saveDir() const { return work / "data/quillmoor-desk"; }
 
     std::unique_ptr<ChildProcess> launch(const std::string& name) {
-        Environment env = programEnvironment(work / "data");
+        return launchWith(name, programEnvironment(work / "data"));
+    }
+
+    std::unique_ptr<ChildProcess> launchWith(const std::string& name, Environment env) {
         env.set("DISPLAY", display->name()).unset("WAYLAND_DISPLAY");
         return startOnDisplay({QD_DESK_BINARY}, env, work.path(), name);
+    }
+
+    // Launched, dealt, one draw, ended with SIGTERM (which saves).
+    std::unique_ptr<ChildProcess> playOneDraw(std::unique_ptr<ChildProcess> game) {
+        auto w = waitForWindow(*game, kTitle);
+        if (!w) {
+            ADD_FAILURE() << "no window; " << game->describe();
+            return game;
+        }
+        sleepSeconds(kDealSeconds);
+        EXPECT_TRUE(tapStock(*w));
+        sleepSeconds(1.5);
+        kill(game->pid(), SIGTERM);
+        EXPECT_TRUE(game->waitExit(10)) << game->describe();
+        return game;
     }
 
     std::optional<unsigned long> waitForWindow(ChildProcess& game, const std::string& title) {
@@ -215,6 +234,41 @@ TEST_F(DesktopSaving, ADamagedStoreIsSaidAndKeptAside) {
             EXPECT_EQ(readFile(entry.path().string()), "<?xml version=\"1.0\"?><plist><dict><key>KEYTOTALWIN");
         }
     EXPECT_EQ(copies, 1);
+}
+
+// A lock that cannot be taken could hide another instance writing the same
+// files: the game plays, but saves nothing in that directory, and says so.
+TEST_F(DesktopSaving, ALockThatCannotBeTakenMeansNothingIsSaved) {
+    for (const std::string kind : {"a directory", "a FIFO"}) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(work / "data");
+        fs::create_directories(saveDir());
+        const std::string lock = saveDir() + "/quillmoor-desk.lock";
+        if (kind == "a directory")
+            fs::create_directory(lock);
+        else
+            ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
+        auto game = playOneDraw(launch("unlockable"));
+        const std::string err = game->stderrText();
+        EXPECT_NE(err.find("cannot be locked"), std::string::npos) << err;
+        EXPECT_NE(err.find("nothing will be saved"), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(saveDir() + "/store.plist"));
+        EXPECT_FALSE(fs::exists(saveDir() + "/current_klondike.plist"));
+    }
+}
+
+// The XDG rules ignore a relative $XDG_DATA_HOME: the saves go under $HOME,
+// never under the folder the program was started in.
+TEST_F(DesktopSaving, ARelativeXdgDataHomeIsIgnored) {
+    const std::string home = work / "home";
+    fs::create_directories(home);
+    Environment env = programEnvironment(work / "data");
+    env.set("XDG_DATA_HOME", "relative-data").set("HOME", home);
+    auto game = playOneDraw(launchWith("relative-xdg", env));
+    EXPECT_EQ(game->exitCode(), 0) << game->describe();
+    EXPECT_TRUE(fs::exists(home + "/.local/share/quillmoor-desk/store.plist"));
+    EXPECT_TRUE(fs::exists(home + "/.local/share/quillmoor-desk/current_klondike.plist"));
+    EXPECT_FALSE(fs::exists(work / "relative-data"));
 }
 
 }  // namespace

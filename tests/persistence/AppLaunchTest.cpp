@@ -8,12 +8,15 @@
 #include <regex>
 #include <string>
 
+#include "app/desktop/WonTable.h"
 #include "engine/backend/headless/Harness.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Store.h"
 #include "game/persistence/AutoSaveKlondike.h"
 #include "game/persistence/SaveCycle.h"
 #include "game/persistence/SettingsKlondike.h"
 #include "game/rules/KlondikeManager.h"
+#include "game/screens/KlondikeGameScene.h"
 #include "game/table/KlondikeBoardLayer.h"
 #include "tests/persistence/PersistenceFixture.h"
 #include "tests/soak/RandomPlayer.h"
@@ -150,6 +153,71 @@ TEST_F(AppLaunchTest, AWinsStatisticsAreOnDiskAsSoonAsItIsWon) {
     EXPECT_EQ(engine::Store::getInstance()->getIntegerForKey("KEYTOTALWINSTANDARDKLONDIKE", 0), wins + 1);
     EXPECT_FALSE(engine::Store::getInstance()->getBoolForKey("KEYISGAMERESUMEKLONDIKE", true));
     EXPECT_TRUE(engine::Store::getInstance()->getBoolForKey("KEYISGAMESAVEOKKLONDIKE", false));
+}
+
+// A new deal is on disk a frame or two after it is dealt, at launch and from
+// the menu: a kill right after it gives back that deal, not a free new one.
+TEST_F(AppLaunchTest, ANewDealIsOnDiskAsSoonAsItIsDealt) {
+    AutoSaveKlondike::setEnabled(true);
+    const auto dealOf = [] {
+        std::string out;
+        for (const CardDataKlondike& c : KlondikeManager::getInstance()->listCardReplay)
+            out += std::to_string(c.cardId) + " ";
+        return out;
+    };
+    for (const bool fromTheMenu : {false, true}) {
+        SCOPED_TRACE(fromTheMenu ? "a deal from the menu" : "the first launch's deal");
+        std::string dealt;
+        {
+            soak::SoakGame game(*harness, dir);
+            game.launch();
+            if (fromTheMenu) {
+                game.finishStartUp();
+                const std::string before = dealOf();
+                game.scene->DoDealNewGame();
+                ASSERT_NE(dealOf(), before);
+            }
+            harness->step(soak::SoakGame::kDt);
+            harness->step(soak::SoakGame::kDt);
+            SaveCycle::instance().finish();
+            dealt = dealOf();
+            ASSERT_FALSE(dealt.empty());
+        }
+        soak::SoakGame again(*harness, dir);
+        ASSERT_TRUE(again.launch());
+        EXPECT_EQ(dealOf(), dealt);
+    }
+}
+
+// The win bench's table goes through the model and the save: a save of it cut
+// short after the store let go of the previous save's game (the kill the bench
+// once lost a game to) resumes that game.
+TEST_F(AppLaunchTest, ASaveOfTheWonTableCutShortResumesThePreviousSave) {
+    std::string previous;
+    {
+        soak::SoakGame game(*harness, dir);
+        game.launch();
+        game.finishStartUp();
+        soak::RandomPlayer player(game, 5);
+        for (int i = 0; i < 6; ++i) ASSERT_EQ(player.step(), "");
+        game.background();
+        previous = soak::gameDigest();
+        ASSERT_TRUE(wontable::layOut(game.board));
+        // The first game file the save replaces fails: the store already says
+        // the previous save's files are the ones to read.
+        engine::FileUtils::getInstance()->setWriteFaultInjector([](const std::string& path, int step) {
+            const std::string tail = "_klondike.plist";
+            const bool gameFile =
+                path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+            return !(gameFile && step == engine::FileUtils::WRITE_STEP_OPEN);
+        });
+        settingsKlondike()->saveData();
+        engine::FileUtils::getInstance()->setWriteFaultInjector(nullptr);
+        ASSERT_NE(settingsKlondike()->lastSaveError(), "");
+    }
+    soak::SoakGame again(*harness, dir);
+    ASSERT_TRUE(again.launch());
+    EXPECT_EQ(soak::gameDigest(), previous);
 }
 
 }  // namespace

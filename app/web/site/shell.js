@@ -12,6 +12,7 @@
   // Tests and the bench read this; nothing in the page depends on it.
   const state = window.qdState = {
     started: false, ended: false, syncs: 0, syncErrors: 0, otherTab: false,
+    commitsStarted: 0, durableAt: 0, lastCommitMs: 0, aside: [],
     marks: {},
   };
   const mark = (name) => { state.marks[name] = performance.now(); };
@@ -22,67 +23,204 @@
     notice.onclick = onTap || (() => { notice.className = ''; });
   }
 
-  // --- writing the data directory through to IndexedDB
-  // IDBFS writes every changed file in one readwrite transaction, so a page
-  // closed while it runs keeps either the previous save or this one whole.
-  // A sync starts only between frames, never inside the game's save.
-  let syncing = false, again = false, scheduled = false, failureShown = false;
-  const pendingDone = [];  // called when the sync after the running one ends
-  function reportWriteFailure(err) {
+  // --- the saved games in IndexedDB: one record a file of /data, in the
+  // layout earlier builds wrote (database "/data", store "FILE_DATA", each
+  // record { timestamp, mode, contents } under the file's path).
+  const DB_NAME = DATA, DB_VERSION = 21, FILES = 'FILE_DATA';
+  const ASIDE_MARK = '.bad-';
+  let db = null;
+  let canWrite = false;      // false until the whole database was read
+  let failureShown = false;
+  let commitQueued = false;
+  const inDatabase = new Set();  // the paths with a record of ours
+  const changed = new Set();     // the paths written, renamed or removed since the last commit
+
+  function reportWriteFailure(err, text) {
     state.syncErrors++;
     console.warn('quillmoor-desk: saving to this browser failed:', err);
     if (failureShown) return;
     failureShown = true;
-    showNotice('Your game could not be saved in this browser (its storage is full or turned off). ' +
-               'It will be lost when this page closes. Tap to go on playing.', { banner: true });
+    showNotice(text || ('Your game could not be saved in this browser (its storage is full or turned off). ' +
+               'It will be lost when this page closes. Tap to go on playing.'), { banner: true });
   }
-  function flush(done) {
-    if (syncing) { again = true; if (done) pendingDone.push(done); return; }
-    syncing = true;
-    Module.FS.syncfs(false, (err) => {
-      syncing = false;
+
+  // What a record of `path` holds now: the file, or null when there is none.
+  function fileRecord(FS, path) {
+    let st;
+    try { st = FS.stat(path); } catch (e) { return null; }
+    if (!FS.isFile(st.mode)) return null;
+    return { timestamp: st.mtime, mode: st.mode, contents: FS.readFile(path) };
+  }
+
+  // Everything the game changed since the last commit, in one transaction
+  // started now: the save is whole in the database or absent, and a page closed
+  // once it is started keeps it. Only the files the game wrote are put, and
+  // only the ones it removed are deleted.
+  function commit() {
+    commitQueued = false;
+    if (changed.size === 0) return;
+    const paths = [...changed];
+    changed.clear();
+    if (!canWrite) {
+      if (db === null) reportWriteFailure('no database');
+      return;
+    }
+    const FS = Module.FS;
+    const startedAt = performance.now();
+    let tx;
+    try {
+      tx = db.transaction(FILES, 'readwrite', { durability: 'strict' });
+      const files = tx.objectStore(FILES);
+      for (const path of paths) {
+        const record = fileRecord(FS, path);
+        if (record) {
+          files.put(record, path);
+          inDatabase.add(path);
+        } else if (inDatabase.has(path)) {
+          files.delete(path);
+          inDatabase.delete(path);
+        }
+      }
+    } catch (err) {
+      paths.forEach((p) => changed.add(p));  // the next save tries them again
+      reportWriteFailure(err);
+      return;
+    }
+    state.commitsStarted++;
+    tx.oncomplete = () => {
       state.syncs++;
-      if (err) reportWriteFailure(err);
-      const callbacks = pendingDone.splice(0);
-      if (again) { again = false; flush(); }
-      if (done) done(err);
-      callbacks.forEach((cb) => cb(err));
-    });
+      state.durableAt = performance.now();
+      state.lastCommitMs = state.durableAt - startedAt;
+    };
+    tx.onabort = () => {
+      paths.forEach((p) => changed.add(p));
+      reportWriteFailure(tx.error || 'aborted');
+    };
   }
-  function scheduleFlush() {
-    if (scheduled) return;
-    scheduled = true;
-    setTimeout(() => { scheduled = false; flush(); }, 0);
+  function noteChange(path) {
+    changed.add(path);
+    // After the code that wrote it returns: a save is all its files at once.
+    if (!commitQueued) { commitQueued = true; queueMicrotask(commit); }
   }
   // Every change under /data ends in one of these: a written file closed, a
   // rename over the old file, a removal.
   function watchDataWrites(FS) {
-    const inData = (p) => typeof p === 'string' && (p === DATA || p.startsWith(DATA + '/'));
+    const inData = (p) => typeof p === 'string' && p.startsWith(DATA + '/');
     const close = FS.close;
     FS.close = function (stream) {
       const wrote = stream && inData(stream.path) && (stream.flags & 3) !== 0;
+      const path = wrote ? stream.path : null;
       const r = close.apply(this, arguments);
-      if (wrote) scheduleFlush();
+      if (path) noteChange(path);
       return r;
     };
-    for (const name of ['rename', 'unlink', 'rmdir']) {
+    for (const name of ['rename', 'unlink']) {
       const original = FS[name];
       FS[name] = function (a, b) {
         const r = original.apply(this, arguments);
-        if (inData(a) || inData(b)) scheduleFlush();
+        if (inData(a)) noteChange(a);
+        if (inData(b)) noteChange(b);
         return r;
       };
     }
   }
+
+  const request = (r) => new Promise((resolve, reject) => {
+    r.onsuccess = () => resolve(r.result);
+    r.onerror = () => reject(r.error);
+  });
+  function openDatabase() {
+    const open = indexedDB.open(DB_NAME, DB_VERSION);
+    open.onupgradeneeded = () => {
+      const d = open.result;
+      if (!d.objectStoreNames.contains(FILES)) d.createObjectStore(FILES).createIndex('timestamp', 'timestamp');
+    };
+    return request(open);
+  }
+  function utcStamp() {
+    return new Date().toISOString().replace(/[-:]/g, '').replace(/\.\d+Z$/, 'Z');
+  }
+  // A file of ours: a plain name in /data, a regular file, bytes.
+  function soundFile(FS, key, value) {
+    return value !== null && typeof value === 'object' && typeof value.mode === 'number' &&
+      FS.isFile(value.mode) && value.contents instanceof Uint8Array;
+  }
+  function fileName(key) {
+    if (typeof key !== 'string' || !key.startsWith(DATA + '/')) return null;
+    const name = key.slice(DATA.length + 1);
+    return name && name !== '.' && name !== '..' && !name.includes('/') ? name : null;
+  }
+
+  // Each record on its own: a sound file goes into /data as it is; one that is
+  // not (a wrong mode, no contents, not bytes) is moved to a name of its own
+  // that no save writes, so that it is kept and never written over; a key that
+  // names no file of ours is left where it is. A database that cannot be read
+  // through is never written: the session plays without saving.
+  async function readDatabase(FS) {
+    db = await openDatabase();
+    const tx = db.transaction(FILES, 'readonly');
+    const files = tx.objectStore(FILES);
+    const keys = await request(files.getAllKeys());
+    const damaged = [];
+    await Promise.all(keys.map((key) => new Promise((resolve) => {
+      const get = files.get(key);
+      get.onsuccess = () => {
+        const value = get.result, name = fileName(key);
+        if (key === DATA) {
+          // the directory itself
+        } else if (name === null) {
+          state.aside.push(String(key));
+        } else if (!soundFile(FS, key, value)) {
+          if (name.includes(ASIDE_MARK)) state.aside.push(key);
+          else damaged.push([key, value]);
+        } else {
+          FS.writeFile(key, value.contents);
+          inDatabase.add(key);
+        }
+        resolve();
+      };
+      get.onerror = (e) => {
+        e.preventDefault();  // this record alone
+        state.aside.push(String(key));
+        resolve();
+      };
+    })));
+    if (damaged.length === 0) return;
+    const move = db.transaction(FILES, 'readwrite', { durability: 'strict' });
+    const into = move.objectStore(FILES);
+    const stamp = utcStamp();
+    for (const [key, value] of damaged) {
+      let aside = key + ASIDE_MARK + stamp;
+      for (let n = 1; keys.includes(aside); ++n) aside = key + ASIDE_MARK + stamp + '-' + n;
+      into.put(value, aside);
+      into.delete(key);
+      state.aside.push(aside);
+    }
+    await new Promise((resolve, reject) => {
+      move.oncomplete = resolve;
+      move.onabort = () => reject(move.error);
+    });
+    console.warn('quillmoor-desk: saved records kept aside:', damaged.map(([k]) => k).join(', '));
+  }
+  // Calls `done` once every commit started so far has ended.
+  function whenWritten(done) {
+    if (!canWrite || db === null) { done(); return; }
+    const tx = db.transaction(FILES, 'readonly');
+    tx.objectStore(FILES).count();
+    tx.oncomplete = tx.onabort = () => done();
+  }
   function mountData() {
     const FS = Module.FS;
     FS.mkdir(DATA);
-    FS.mount(IDBFS, {}, DATA);
     Module.addRunDependency('qd-data');
     mark('dataReading');
-    FS.syncfs(true, (err) => {
+    readDatabase(FS).then(() => { canWrite = true; }, (err) => {
       // A browser without storage (private mode) still plays; it says so once.
-      if (err) reportWriteFailure(err);
+      // A database that exists but could not be read is left as it is.
+      reportWriteFailure(err, db === null ? null
+        : 'Your saved game could not be read in this browser, so it is left as it was and this session is not ' +
+          'saved. Tap to go on playing.');
+    }).then(() => {
       mark('dataRead');
       watchDataWrites(FS);
       Module.removeRunDependency('qd-data');
@@ -93,7 +231,7 @@
   function pageHidden() {
     if (!state.started || state.ended) return;
     Module._qd_page_hidden();
-    flush();  // at once: a hidden page may never run another timer
+    commit();  // at once: a hidden page may never run another task
   }
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') pageHidden();
@@ -129,7 +267,8 @@
     state.ended = true;
     // The quit prompt's OK: the game has saved; write it out, then go back to
     // where the page came from (past our own entry).
-    flush(() => {
+    commit();
+    whenWritten(() => {
       if (trapped) history.go(-2); else history.back();
       setTimeout(() => showNotice('Quillmoor Desk is closed. Tap to play again.', {
         onTap: () => location.reload(),
@@ -156,6 +295,7 @@
       qdGameStarted: gameStarted,
       qdFirstFrame: firstFrame,
       qdGameEnded: gameEnded,
+      qdNotice: (text) => showNotice(text + ' Tap to go on playing.', { banner: true }),
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
       onAbort: (what) => showNotice('Quillmoor Desk stopped: ' + what + '. Tap to start it again.', {
