@@ -298,8 +298,19 @@ void playSafeCardsUp(Position& p, const Deal& deal, Play&& play) {
 void playSafeCardsUp(Position& p, const Deal& deal);
 
 // The talon cards that draws and turns can bring to the waste's top before
-// anything else is played, in talon order; returns how many.
-int reachableTalon(const Position& p, const Deal& deal, std::array<uint8_t, kMaxTalon>& out);
+// anything else is played, in talon order, and the same as sets: moves and
+// the dead-end test both ask for them, and a move between columns leaves
+// them as they were, so the search keeps the last answer.
+struct Reach {
+    uint32_t talonLeft = ~0u;  // the table they are for: no table has these bits, so nothing is kept yet
+    uint8_t wasteEnd = 0;
+    int count = 0;
+    std::array<uint8_t, kMaxTalon> talon{};
+    uint32_t indices = 0;     // talon indices within reach
+    uint64_t cards = 0;       // the cards within reach
+    uint64_t talonCards = 0;  // every card still in stock or waste
+};
+void reachableTalon(const Position& p, const Deal& deal, Reach& out);
 
 using Clock = std::chrono::steady_clock;
 
@@ -328,12 +339,10 @@ constexpr uint64_t kKings = 0xFull << (4 * kKing);
 
 // Cards that some move can pick up now or once unsettled foundation cards
 // above them have come down (see the source).
-uint64_t movableCards(const Position& p, const Deal& deal, const std::array<uint8_t, kMaxTalon>& reachable, int count,
-                      const std::array<int, kSuits>& settled);
+uint64_t movableCards(const Position& p, const Reach& reach, const std::array<int, kSuits>& settled);
 
 // The dead-end test: false when no line of play can win from `p`.
-bool mayStillBeWon(const Position& p, const Deal& deal, const std::array<uint8_t, kMaxTalon>& reachable,
-                   int reachableCount);
+bool mayStillBeWon(const Position& p, const Deal& deal, const Reach& reach);
 
 inline uint64_t mix(uint64_t x) {
     x ^= x >> 31;

@@ -154,18 +154,26 @@ void playSafeCardsUp(Position& p, const Deal& deal) {
 
 // The talon cards that draws and turns can bring to the waste's top before
 // anything else is played, in talon order.
-int reachableTalon(const Position& p, const Deal& deal, std::array<uint8_t, kMaxTalon>& out) {
+void reachableTalon(const Position& p, const Deal& deal, Reach& out) {
+    out.talonLeft = p.talonLeft;
+    out.wasteEnd = p.wasteEnd;
     std::array<uint8_t, kMaxTalon> left{};
     int n = 0;
     int inWaste = 0;
+    uint64_t talonCards = 0;
     for (uint32_t bits = p.talonLeft; bits; bits &= bits - 1) {
         const int i = std::countr_zero(bits);
         if (i < p.wasteEnd) ++inWaste;
         left[n++] = static_cast<uint8_t>(i);
+        talonCards |= 1ull << deal.talon[i];
     }
+    out.talonCards = talonCards;
     if (deal.gameMode == GAME_MODE_DRAW_ONE) {
-        std::copy(left.begin(), left.begin() + n, out.begin());
-        return n;
+        std::copy(left.begin(), left.begin() + n, out.talon.begin());
+        out.count = n;
+        out.indices = p.talonLeft;
+        out.cards = talonCards;
+        return;
     }
     // A pass from the waste's current length, then every later pass from an
     // empty waste: a waste of k cards shows left[k - 1].
@@ -175,10 +183,17 @@ int reachableTalon(const Position& p, const Deal& deal, std::array<uint8_t, kMax
     for (int k = kDrawThreeCount; k < n; k += kDrawThreeCount) shown[k] = true;
     if (n > 0) shown[n] = true;
     int count = 0;
+    uint32_t indices = 0;
+    uint64_t cards = 0;
     for (int k = 1; k <= n; ++k) {
-        if (shown[k]) out[count++] = left[k - 1];
+        if (!shown[k]) continue;
+        out.talon[count++] = left[k - 1];
+        indices |= 1u << left[k - 1];
+        cards |= 1ull << deal.talon[left[k - 1]];
     }
-    return count;
+    out.count = count;
+    out.indices = indices;
+    out.cards = cards;
 }
 
 // Cards that some move can pick up now or once unsettled foundation cards
@@ -187,15 +202,14 @@ int reachableTalon(const Position& p, const Deal& deal, std::array<uint8_t, kMax
 // foundation cards that are not settled (the top ones always count). A King
 // heading a column of its own is left out: moving it to an empty column
 // would change nothing.
-uint64_t movableCards(const Position& p, const Deal& deal, const std::array<uint8_t, kMaxTalon>& reachable, int count,
-                      const std::array<int, kSuits>& settled) {
+uint64_t movableCards(const Position& p, const Reach& reach, const std::array<int, kSuits>& settled) {
     uint64_t movable = 0;
     for (const Column& column : p.columns) {
         for (int j = 0; j < column.up; ++j) movable |= 1ull << column.cards[j];
         if (column.up > 0 && column.down == 0 && rankOf(column.cards[0]) == kKing)
             movable &= ~(1ull << column.cards[0]);
     }
-    for (int k = 0; k < count; ++k) movable |= 1ull << deal.talon[reachable[k]];
+    movable |= reach.cards;
     for (int suit = 0; suit < kSuits; ++suit) {
         for (int rank = std::max(0, std::min(settled[suit], p.foundation[suit] - 1)); rank < p.foundation[suit]; ++rank)
             movable |= 1ull << cardOf(rank, suit);

@@ -264,28 +264,12 @@ private:
         return std::nullopt;
     }
 
-    // The talon cards within reach on a table; a move between columns
-    // leaves them as they were, so the last answer is kept.
-    struct Reach {
-        uint32_t talonLeft = ~0u;  // no table has these bits: nothing kept yet
-        uint8_t wasteEnd = 0;
-        int count = 0;
-        std::array<uint8_t, kMaxTalon> talon{};
-    };
-
     const Reach& reachOf(const Position& p) const {
-        if (reach_.talonLeft != p.talonLeft || reach_.wasteEnd != p.wasteEnd) {
-            reach_.talonLeft = p.talonLeft;
-            reach_.wasteEnd = p.wasteEnd;
-            reach_.count = reachableTalon(p, deal_, reach_.talon);
-        }
+        if (reach_.talonLeft != p.talonLeft || reach_.wasteEnd != p.wasteEnd) reachableTalon(p, deal_, reach_);
         return reach_;
     }
 
-    bool mayStillBeWon(const Position& p) const {
-        const Reach& reach = reachOf(p);
-        return klondike_solver::mayStillBeWon(p, deal_, reach.talon, reach.count);
-    }
+    bool mayStillBeWon(const Position& p) const { return klondike_solver::mayStillBeWon(p, deal_, reachOf(p)); }
 
     // Taking a card down from a foundation onto a column changes nothing
     // mayStillBeWon can tell after its first round: the card can go up again
@@ -403,7 +387,7 @@ private:
             if (!drawOne || rankOf(card) == kKing) return;
             for (const int suit : otherColourSuits(suitOf(card))) afterLaying(cardOf(rankOf(card) + 1, suit), moveTo);
         };
-        const Reach reach = reachOf(p);
+        const Reach& reach = reachOf(p);
         const std::array<int, kSuits> settled = settledFoundation(p);
         for (int suit = 0; suit < kSuits; ++suit) {
             if (const std::optional<Move> move = columnCardUp(p, at, suit)) {
@@ -432,8 +416,7 @@ private:
                 // A King heading a column of its own would only change
                 // places; an emptied column only serves a King.
                 if (rankOf(base) == kKing) continue;
-                if (kingMovable < 0)
-                    kingMovable = (movableCards(p, deal_, reach.talon, reach.count, settled) & kKings) != 0;
+                if (kingMovable < 0) kingMovable = (movableCards(p, reach, settled) & kKings) != 0;
                 if (!kingMovable) continue;
             }
             auto baseTo = [&](int to) {
