@@ -111,8 +111,6 @@ inline int stockTopIndex(const Position& p) {
     return stock ? std::countr_zero(stock) : -1;
 }
 
-void draw(Position& p, int gameMode);
-
 enum class Kind : uint8_t { ColumnToColumn, ColumnToFoundation, TalonToColumn, TalonToFoundation, FoundationToColumn };
 
 // A talon move plays talon[from] after as many draws and turns as it takes to
@@ -150,10 +148,11 @@ struct Played {
 inline void push(Column& column, int card) {
     column.cards[column.up++] = static_cast<uint8_t>(card);
 }
-void apply(Position& p, const Deal& deal, Move move);
-// Plays `move` and returns what takeBack needs to undo it.
-Played play(Position& p, const Deal& deal, Move move);
-void takeBack(Position& p, const Deal& deal, const Played& done);
+// apply, play (which returns what takeBack needs to undo the move) and
+// takeBack are inline, in this header's companion.
+}  // namespace klondike_solver
+#include "game/rules/KlondikeSolverPlay.h"
+namespace klondike_solver {
 
 inline std::array<int, 2> otherColourSuits(int suit) {
     return suit > 1 ? std::array<int, 2>{0, 1} : std::array<int, 2>{2, 3};
@@ -245,6 +244,30 @@ inline int parentColumnOf(const Position& p, const Places& at, int card) {
 // exposed.
 std::optional<Move> columnCardUp(const Position& p, const Places& at, int suit);
 
+// The move up of `card`, a face-up column card that is a top or whose twin
+// is one (`tops`: the column tops as bits), as columnCardUp finds it but
+// without placing every face-up card: the moves up after each child look
+// for it, where a card is found in a few steps.
+inline std::optional<Move> exposedCardUp(const Position& p, int card, uint64_t tops) {
+    for (int c = 0; c < kColumns; ++c) {
+        const Column& column = p.columns[c];
+        for (int j = column.up - 1; j >= 0; --j) {
+            if (column.cards[j] != card) continue;
+            Move move{Kind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 0};
+            if (j + 1 == column.up) return move;
+            const int twin = card ^ 1;
+            if ((tops >> twin & 1) == 0) return std::nullopt;
+            for (int t = 0; t < kColumns; ++t) {
+                if (p.columns[t].up > 0 && p.columns[t].top() == twin) move.shiftTo = static_cast<uint8_t>(t);
+            }
+            move.shiftFrom = static_cast<int8_t>(c);
+            move.shiftIndex = static_cast<uint8_t>(j + 1);
+            return move;
+        }
+    }
+    return std::nullopt;
+}
+
 // In draw one every stock and waste card is within reach whenever it is
 // wanted, so the search lays one on a column only for the move that needs
 // it there at once (a card laid on it, or a run moved onto it so that the
@@ -279,7 +302,7 @@ void playSafeCardsUp(Position& p, const Deal& deal, Play&& play) {
             const int card = cardOf(p.foundation[suit], suit);
             // Only a top, or a card whose twin is a top, can be exposed.
             if (((tops >> card | tops >> (card ^ 1)) & 1) == 0 || !mayGoUpAtOnce(card, settled)) continue;
-            found = columnCardUp(p, Places(p), suit);
+            found = exposedCardUp(p, card, tops);
         }
         if (!found && deal.gameMode == GAME_MODE_DRAW_ONE) {
             for (uint32_t left = p.talonLeft; left && !found; left &= left - 1) {

@@ -233,8 +233,15 @@ private:
                               childMoves_.begin() + child.playedEnd);
             tried_.push_back({child.move, child.score, at, static_cast<uint32_t>(sequences_.size()), child.moveCount});
         }
-        std::stable_sort(tried_.begin() + static_cast<std::ptrdiff_t>(begin), tried_.end(),
-                         [](const Scored& a, const Scored& b) { return a.score > b.score; });
+        // Some tens of children at most: an insertion sort keeps equals in
+        // their order as std::stable_sort does, without the buffer it
+        // allocates each time.
+        for (std::size_t i = begin + 1; i < tried_.size(); ++i) {
+            const Scored item = tried_[i];
+            std::size_t j = i;
+            for (; j > begin && tried_[j - 1].score < item.score; --j) tried_[j] = tried_[j - 1];
+            tried_[j] = item;
+        }
         frames_.push_back({begin, tried_.size(), begin, playedBegin, sequenceBegin, pathBegin});
         return false;
     }
