@@ -75,14 +75,15 @@ public:
             Position position;
             uint32_t parent;
             uint32_t movesBegin, movesEnd;  // in nodeMoves
+            bool passes;                    // known to pass mayStillBeWon
         };
         std::vector<Node> nodes;
         std::vector<Move> nodeMoves;
-        nodes.push_back({root, 0, 0, 0});
-        auto addNode = [&](const Child& child, uint32_t parent) {
+        nodes.push_back({root, 0, 0, 0, true});
+        auto addNode = [&](const Child& child, uint32_t parent, bool passes) {
             const auto begin = static_cast<uint32_t>(nodeMoves.size());
             nodeMoves.insert(nodeMoves.end(), child.moves, child.moves + child.moveCount);
-            nodes.push_back({child.position, parent, begin, static_cast<uint32_t>(nodeMoves.size())});
+            nodes.push_back({child.position, parent, begin, static_cast<uint32_t>(nodeMoves.size()), passes});
         };
         using Entry = std::pair<int64_t, uint32_t>;
         std::priority_queue<Entry> open;
@@ -100,13 +101,17 @@ public:
             open.pop();
             if (outOfBudget()) return SolveResult::Undecided;
             const Position here = nodes[index].position;
-            const bool won = generate(here, [&](const Child& child) {
+            // The dead-end test waits until a table is taken from the open
+            // list: most tables a win passes by are never taken. Those that
+            // fail it are dropped then, and the others come in the same order.
+            if (!nodes[index].passes && !mayStillBeWon(here)) continue;
+            const bool won = generate(here, [&](const Child& child, bool passes) {
                 const uint32_t at = static_cast<uint32_t>(nodes.size());
-                addNode(child, index);
+                addNode(child, index, passes);
                 open.push({progressOf(child.position) * (int64_t{1} << 32) + at, at});
             });
             if (won) {
-                addNode(won_, index);
+                addNode(won_, index, true);
                 tracePath(static_cast<uint32_t>(nodes.size() - 1));
                 return SolveResult::Winnable;
             }
@@ -286,8 +291,8 @@ private:
         return move.kind == Kind::FoundationToColumn && foundationCount(after) + 1 == foundationCount(before);
     }
 
-    // Hands every new table one move away that may still be won to `sink`;
-    // true when one of them is won, left in won_.
+    // Hands every new table one move away to `sink`, with whether it is
+    // known to pass mayStillBeWon; true when one of them is won, left in won_.
     template <typename Sink>
     bool generate(const Position& p, Sink&& sink) {
         moves_.clear();
@@ -316,8 +321,7 @@ private:
             }
             // Every table expanded passed mayStillBeWon; so does a child it
             // reached through a move that leaves that test's answer as it was.
-            if (!candidate.passes && !mayStillBeWon(position)) continue;
-            sink(candidate.child);
+            sink(candidate.child, candidate.passes);
         }
         return false;
     }
