@@ -501,6 +501,12 @@ public:
 
     void prefetch(Key key) const { __builtin_prefetch(&slots_.data()[key.hash() & (slots_.size() - 1)]); }
 
+    // Whether entering `keys` more could double the set, and how long the
+    // next doubling is expected to take: about twice the last (the set
+    // doubles), with as much again to spare.
+    bool growsWithin(std::size_t keys) const { return (count_ + keys + 1) * 2 > slots_.size(); }
+    Clock::duration nextGrowTime() const { return lastGrow_ * 3; }
+
 private:
     static constexpr std::size_t kInitialSlots = 1u << 12;
 
@@ -524,16 +530,19 @@ private:
     }
 
     void grow() {
+        const Clock::time_point start = Clock::now();
         SlotStore larger(slots_.size() * 2);
         const uint64_t* slots = slots_.data();
         for (std::size_t i = 0; i < slots_.size(); ++i) {
             if (slots[i] != Key::kNone) place(larger, Key{slots[i]});
         }
         slots_.swap(larger);
+        lastGrow_ = Clock::now() - start;
     }
 
     SlotStore slots_;
     std::size_t count_ = 0;
+    Clock::duration lastGrow_{};
 };
 
 // Foundation pile numbers of the model for each suit, -1 while its Ace is not

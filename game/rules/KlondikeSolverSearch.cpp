@@ -257,11 +257,18 @@ private:
         return child.move.kind == Kind::FoundationToColumn && child.moveCount == 1 && played_.size() == mark + 1;
     }
 
+    // The clock is read every few hundred positions (a fraction of a
+    // millisecond), and whenever the seen set is about to double: that
+    // takes longer the larger it is (tens of milliseconds past a million
+    // keys), so the search stops rather than start one that would end past
+    // the deadline.
     bool outOfBudget() {
         if (states_ >= limits_.maxStates) return true;
-        if (states_ >= nextClockCheck_) {
+        const bool growing = seen_.growsWithin(kMostChildren);
+        if (states_ >= nextClockCheck_ || growing) {
             nextClockCheck_ = states_ + kClockEvery;
-            timeUp_ = Clock::now() >= deadline_;
+            const Clock::time_point now = Clock::now();
+            timeUp_ = now >= deadline_ || (growing && now + seen_.nextGrowTime() >= deadline_);
         }
         return timeUp_;
     }
@@ -466,7 +473,10 @@ private:
         }
     }
 
-    static constexpr uint64_t kClockEvery = 1024;
+    static constexpr uint64_t kClockEvery = 256;
+    // More children than any table has: a frame enters at most this many
+    // keys in the seen set.
+    static constexpr std::size_t kMostChildren = 256;
     static constexpr uint64_t kLaterCardsFirstAfter = 100000;
 
     const Deal& deal_;
