@@ -360,9 +360,9 @@ inline int foundationCount(const Position& p) {
 
 constexpr uint64_t kKings = 0xFull << (4 * kKing);
 
-// Cards that some move can pick up now or once unsettled foundation cards
-// above them have come down (see the source).
-uint64_t movableCards(const Position& p, const Reach& reach, const std::array<int, kSuits>& settled);
+// Whether some move can pick up a King now or once unsettled foundation
+// cards above it have come down (see the source).
+bool someKingCanMove(const Position& p, const Reach& reach);
 
 // The dead-end test: false when no line of play can win from `p`.
 bool mayStillBeWon(const Position& p, const Deal& deal, const Reach& reach);

@@ -81,25 +81,21 @@ void reachableTalon(const Position& p, const Deal& deal, Reach& out) {
     out.cards = cards;
 }
 
-// Cards that some move can pick up now or once unsettled foundation cards
-// above them have come down: face-up column cards (any of them heads a run),
-// stock and waste cards that draws can bring to the waste's top, and the
-// foundation cards that are not settled (the top ones always count). A King
-// heading a column of its own is left out: moving it to an empty column
-// would change nothing.
-uint64_t movableCards(const Position& p, const Reach& reach, const std::array<int, kSuits>& settled) {
-    uint64_t movable = 0;
+// Whether some move can pick up a King now or once unsettled foundation
+// cards above it have come down: a face-up King on hidden cards (a King
+// lies on nothing, so in a column it is the lowest face-up card), one that
+// draws can bring to the waste's top, or one on its foundation (a
+// foundation's top card always counts). A King heading a column of its own
+// is left out: moving it to an empty column would change nothing.
+bool someKingCanMove(const Position& p, const Reach& reach) {
+    if (reach.cards & kKings) return true;
     for (const Column& column : p.columns) {
-        for (int j = 0; j < column.up; ++j) movable |= 1ull << column.cards[j];
-        if (column.up > 0 && column.down == 0 && rankOf(column.cards[0]) == kKing)
-            movable &= ~(1ull << column.cards[0]);
+        if (column.up > 0 && column.down > 0 && rankOf(column.cards[0]) == kKing) return true;
     }
-    movable |= reach.cards;
     for (int suit = 0; suit < kSuits; ++suit) {
-        for (int rank = std::max(0, std::min(settled[suit], p.foundation[suit] - 1)); rank < p.foundation[suit]; ++rank)
-            movable |= 1ull << cardOf(rank, suit);
+        if (p.foundation[suit] == kRanks) return true;
     }
-    return movable;
+    return false;
 }
 
 }  // namespace klondike_solver

@@ -434,7 +434,7 @@ private:
                 // A King heading a column of its own would only change
                 // places; an emptied column only serves a King.
                 if (rankOf(base) == kKing) continue;
-                if (kingMovable < 0) kingMovable = (movableCards(p, reach, settled) & kKings) != 0;
+                if (kingMovable < 0) kingMovable = someKingCanMove(p, reach);
                 if (!kingMovable) continue;
             }
             auto baseTo = [&](int to) {
