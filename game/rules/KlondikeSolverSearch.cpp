@@ -1,7 +1,7 @@
 #include <queue>
-#include <unordered_map>
 
 #include "game/rules/KlondikeSolverDetail.h"
+#include "game/rules/KlondikeSolverStocks.h"
 
 namespace klondike_solver {
 namespace {
@@ -523,16 +523,10 @@ private:
     // are those not held within another kept.
     bool isStockDominated(Key key) {
         if (deal_.gameMode != GAME_MODE_DRAW_ONE) return false;
-        const uint32_t stock = key.talonLeft(deal_.talonSize);
-        std::vector<uint32_t>& kept = stockSets_[key.columnsAndFoundations(deal_.talonSize)];
-        for (const uint32_t other : kept) {
-            if ((stock & ~other) == 0 && stock != other) return true;
-        }
-        std::erase_if(kept, [stock](uint32_t other) { return (other & ~stock) == 0; });
-        kept.push_back(stock);
-        return false;
+        return stockSets_.isHeldWithinAnother(key.columnsAndFoundations(deal_.talonSize),
+                                              key.talonLeft(deal_.talonSize));
     }
-    std::unordered_map<uint64_t, std::vector<uint32_t>> stockSets_;
+    StockSets stockSets_;
 
     std::vector<Pending> pending_;
     Child won_;
