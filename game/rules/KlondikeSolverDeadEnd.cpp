@@ -35,9 +35,10 @@ constexpr std::array<uint64_t, kRanks + 1> kSuitBelow = [] {
 // foundation. Stock and waste cards within reach are there to take; others
 // come within reach as cards drawn next to them can leave. When some card
 // can never go up, no line of play wins.
-bool mayStillBeWon(const Position& p, const Deal& deal, const std::array<uint8_t, kMaxTalon>& reachable,
-                   int reachableCount) {
-    uint64_t clear = 0, up = 0, talon = 0, inReach = 0;
+bool mayStillBeWon(const Position& p, const Deal& deal, const Reach& reach) {
+    uint64_t clear = 0, up = 0;
+    const uint64_t talon = reach.talonCards;
+    uint64_t inReach = reach.cards;
     // Per column, bottom first: the hidden cards, then the face-up card on
     // them that must move off before the last hidden card shows; heights[c]
     // of them are still in place. `stackTops` holds the top one of each
@@ -70,12 +71,7 @@ bool mayStillBeWon(const Position& p, const Deal& deal, const std::array<uint8_t
             bottoms |= 1ull << column.cards[0];
         }
     }
-    for (uint32_t left = p.talonLeft; left; left &= left - 1) talon |= 1ull << deal.talon[std::countr_zero(left)];
-    uint32_t reachIndices = 0;
-    for (int k = 0; k < reachableCount; ++k) {
-        inReach |= 1ull << deal.talon[reachable[k]];
-        reachIndices |= 1u << reachable[k];
-    }
+    uint32_t reachIndices = reach.indices;
     for (int suit = 0; suit < kSuits; ++suit) up |= kSuitBelow[p.foundation[suit]] << suit;
     uint64_t talonLeaving = 0;  // stock and waste cards already known to leave
     for (bool changed = true; changed;) {

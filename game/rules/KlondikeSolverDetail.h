@@ -111,8 +111,6 @@ inline int stockTopIndex(const Position& p) {
     return stock ? std::countr_zero(stock) : -1;
 }
 
-void draw(Position& p, int gameMode);
-
 enum class Kind : uint8_t { ColumnToColumn, ColumnToFoundation, TalonToColumn, TalonToFoundation, FoundationToColumn };
 
 // A talon move plays talon[from] after as many draws and turns as it takes to
@@ -150,10 +148,11 @@ struct Played {
 inline void push(Column& column, int card) {
     column.cards[column.up++] = static_cast<uint8_t>(card);
 }
-void apply(Position& p, const Deal& deal, Move move);
-// Plays `move` and returns what takeBack needs to undo it.
-Played play(Position& p, const Deal& deal, Move move);
-void takeBack(Position& p, const Deal& deal, const Played& done);
+// apply, play (which returns what takeBack needs to undo the move) and
+// takeBack are inline, in this header's companion.
+}  // namespace klondike_solver
+#include "game/rules/KlondikeSolverPlay.h"
+namespace klondike_solver {
 
 inline std::array<int, 2> otherColourSuits(int suit) {
     return suit > 1 ? std::array<int, 2>{0, 1} : std::array<int, 2>{2, 3};
@@ -245,6 +244,30 @@ inline int parentColumnOf(const Position& p, const Places& at, int card) {
 // exposed.
 std::optional<Move> columnCardUp(const Position& p, const Places& at, int suit);
 
+// The move up of `card`, a face-up column card that is a top or whose twin
+// is one (`tops`: the column tops as bits), as columnCardUp finds it but
+// without placing every face-up card: the moves up after each child look
+// for it, where a card is found in a few steps.
+inline std::optional<Move> exposedCardUp(const Position& p, int card, uint64_t tops) {
+    for (int c = 0; c < kColumns; ++c) {
+        const Column& column = p.columns[c];
+        for (int j = column.up - 1; j >= 0; --j) {
+            if (column.cards[j] != card) continue;
+            Move move{Kind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 0};
+            if (j + 1 == column.up) return move;
+            const int twin = card ^ 1;
+            if ((tops >> twin & 1) == 0) return std::nullopt;
+            for (int t = 0; t < kColumns; ++t) {
+                if (p.columns[t].up > 0 && p.columns[t].top() == twin) move.shiftTo = static_cast<uint8_t>(t);
+            }
+            move.shiftFrom = static_cast<int8_t>(c);
+            move.shiftIndex = static_cast<uint8_t>(j + 1);
+            return move;
+        }
+    }
+    return std::nullopt;
+}
+
 // In draw one every stock and waste card is within reach whenever it is
 // wanted, so the search lays one on a column only for the move that needs
 // it there at once (a card laid on it, or a run moved onto it so that the
@@ -279,7 +302,7 @@ void playSafeCardsUp(Position& p, const Deal& deal, Play&& play) {
             const int card = cardOf(p.foundation[suit], suit);
             // Only a top, or a card whose twin is a top, can be exposed.
             if (((tops >> card | tops >> (card ^ 1)) & 1) == 0 || !mayGoUpAtOnce(card, settled)) continue;
-            found = columnCardUp(p, Places(p), suit);
+            found = exposedCardUp(p, card, tops);
         }
         if (!found && deal.gameMode == GAME_MODE_DRAW_ONE) {
             for (uint32_t left = p.talonLeft; left && !found; left &= left - 1) {
@@ -298,8 +321,19 @@ void playSafeCardsUp(Position& p, const Deal& deal, Play&& play) {
 void playSafeCardsUp(Position& p, const Deal& deal);
 
 // The talon cards that draws and turns can bring to the waste's top before
-// anything else is played, in talon order; returns how many.
-int reachableTalon(const Position& p, const Deal& deal, std::array<uint8_t, kMaxTalon>& out);
+// anything else is played, in talon order, and the same as sets: moves and
+// the dead-end test both ask for them, and a move between columns leaves
+// them as they were, so the search keeps the last answer.
+struct Reach {
+    uint32_t talonLeft = ~0u;  // the table they are for: no table has these bits, so nothing is kept yet
+    uint8_t wasteEnd = 0;
+    int count = 0;
+    std::array<uint8_t, kMaxTalon> talon{};
+    uint32_t indices = 0;     // talon indices within reach
+    uint64_t cards = 0;       // the cards within reach
+    uint64_t talonCards = 0;  // every card still in stock or waste
+};
+void reachableTalon(const Position& p, const Deal& deal, Reach& out);
 
 using Clock = std::chrono::steady_clock;
 
@@ -326,14 +360,12 @@ inline int foundationCount(const Position& p) {
 
 constexpr uint64_t kKings = 0xFull << (4 * kKing);
 
-// Cards that some move can pick up now or once unsettled foundation cards
-// above them have come down (see the source).
-uint64_t movableCards(const Position& p, const Deal& deal, const std::array<uint8_t, kMaxTalon>& reachable, int count,
-                      const std::array<int, kSuits>& settled);
+// Whether some move can pick up a King now or once unsettled foundation
+// cards above it have come down (see the source).
+bool someKingCanMove(const Position& p, const Reach& reach);
 
 // The dead-end test: false when no line of play can win from `p`.
-bool mayStillBeWon(const Position& p, const Deal& deal, const std::array<uint8_t, kMaxTalon>& reachable,
-                   int reachableCount);
+bool mayStillBeWon(const Position& p, const Deal& deal, const Reach& reach);
 
 inline uint64_t mix(uint64_t x) {
     x ^= x >> 31;
@@ -469,6 +501,12 @@ public:
 
     void prefetch(Key key) const { __builtin_prefetch(&slots_.data()[key.hash() & (slots_.size() - 1)]); }
 
+    // Whether entering `keys` more could double the set, and how long the
+    // next doubling is expected to take: about twice the last (the set
+    // doubles), with as much again to spare.
+    bool growsWithin(std::size_t keys) const { return (count_ + keys + 1) * 2 > slots_.size(); }
+    Clock::duration nextGrowTime() const { return lastGrow_ * 3; }
+
 private:
     static constexpr std::size_t kInitialSlots = 1u << 12;
 
@@ -492,16 +530,19 @@ private:
     }
 
     void grow() {
+        const Clock::time_point start = Clock::now();
         SlotStore larger(slots_.size() * 2);
         const uint64_t* slots = slots_.data();
         for (std::size_t i = 0; i < slots_.size(); ++i) {
             if (slots[i] != Key::kNone) place(larger, Key{slots[i]});
         }
         slots_.swap(larger);
+        lastGrow_ = Clock::now() - start;
     }
 
     SlotStore slots_;
     std::size_t count_ = 0;
+    Clock::duration lastGrow_{};
 };
 
 // Foundation pile numbers of the model for each suit, -1 while its Ace is not

@@ -1,121 +1,6 @@
 #include "game/rules/KlondikeSolverDetail.h"
 
 namespace klondike_solver {
-namespace {
-
-void turnUpHidden(Column& column, const Deal& deal) {
-    if (column.up != 0 || column.down == 0) return;
-    --column.down;
-    column.cards[0] = deal.hidden[column.origin][column.down];
-    column.up = 1;
-}
-
-void moveRun(Position& p, int from, int index, int to) {
-    Column& source = p.columns[from];
-    for (int j = index; j < source.up; ++j) push(p.columns[to], source.cards[j]);
-    source.up = static_cast<uint8_t>(index);
-}
-
-void takeBackRun(Position& p, int from, int count, int to) {
-    Column& onto = p.columns[to];
-    for (int j = onto.up - count; j < onto.up; ++j) push(p.columns[from], onto.cards[j]);
-    onto.up = static_cast<uint8_t>(onto.up - count);
-}
-
-}  // namespace
-
-void draw(Position& p, int gameMode) {
-    const int count = gameMode == GAME_MODE_DRAW_THREE ? kDrawThreeCount : 1;
-    for (int i = 0; i < count; ++i) {
-        const int next = stockTopIndex(p);
-        if (next < 0) return;
-        p.wasteEnd = static_cast<uint8_t>(next + 1);
-    }
-}
-
-void apply(Position& p, const Deal& deal, Move move) {
-    if (move.shiftFrom >= 0) moveRun(p, move.shiftFrom, move.shiftIndex, move.shiftTo);
-    switch (move.kind) {
-        case Kind::ColumnToColumn:
-            moveRun(p, move.from, move.index, move.to);
-            turnUpHidden(p.columns[move.from], deal);
-            break;
-        case Kind::ColumnToFoundation: {
-            Column& source = p.columns[move.from];
-            ++p.foundation[suitOf(source.top())];
-            --source.up;
-            turnUpHidden(source, deal);
-            break;
-        }
-        case Kind::TalonToColumn:
-        case Kind::TalonToFoundation: {
-            const int card = deal.talon[move.from];
-            p.talonLeft &= ~(1u << move.from);
-            p.wasteEnd = static_cast<uint8_t>(move.from + 1);
-            if (move.kind == Kind::TalonToColumn)
-                push(p.columns[move.to], card);
-            else
-                ++p.foundation[suitOf(card)];
-            break;
-        }
-        case Kind::FoundationToColumn: {
-            const int suit = move.from;
-            push(p.columns[move.to], cardOf(p.foundation[suit] - 1, suit));
-            --p.foundation[suit];
-            break;
-        }
-    }
-}
-
-Played play(Position& p, const Deal& deal, Move move) {
-    Played done{move};
-    done.wasteEnd = p.wasteEnd;
-    if (move.shiftFrom >= 0) done.shiftCount = static_cast<uint8_t>(p.columns[move.shiftFrom].up - move.shiftIndex);
-    if (move.kind == Kind::ColumnToColumn) done.count = static_cast<uint8_t>(p.columns[move.from].up - move.index);
-    if (move.kind == Kind::ColumnToFoundation) {
-        const Column& source = p.columns[move.from];
-        done.card = move.shiftFrom >= 0 ? source.cards[move.shiftIndex - 1] : source.cards[source.up - 1];
-    }
-    const int downBefore =
-        move.kind == Kind::ColumnToColumn || move.kind == Kind::ColumnToFoundation ? p.columns[move.from].down : 0;
-    apply(p, deal, move);
-    if (move.kind == Kind::ColumnToColumn || move.kind == Kind::ColumnToFoundation)
-        done.turned = p.columns[move.from].down != downBefore;
-    return done;
-}
-
-void takeBack(Position& p, const Deal& deal, const Played& done) {
-    const Move move = done.move;
-    if (done.turned) {
-        Column& source = p.columns[move.from];
-        source.up = 0;
-        ++source.down;
-    }
-    switch (move.kind) {
-        case Kind::ColumnToColumn:
-            takeBackRun(p, move.from, done.count, move.to);
-            break;
-        case Kind::ColumnToFoundation:
-            --p.foundation[suitOf(done.card)];
-            push(p.columns[move.from], done.card);
-            break;
-        case Kind::TalonToColumn:
-        case Kind::TalonToFoundation:
-            if (move.kind == Kind::TalonToColumn)
-                --p.columns[move.to].up;
-            else
-                --p.foundation[suitOf(deal.talon[move.from])];
-            p.talonLeft |= 1u << move.from;
-            p.wasteEnd = done.wasteEnd;
-            break;
-        case Kind::FoundationToColumn:
-            --p.columns[move.to].up;
-            ++p.foundation[move.from];
-            break;
-    }
-    if (move.shiftFrom >= 0) takeBackRun(p, move.shiftFrom, done.shiftCount, move.shiftTo);
-}
-
 // The move that puts the next card of `suit` up from a column, if it can be
 // exposed.
 std::optional<Move> columnCardUp(const Position& p, const Places& at, int suit) {
@@ -154,18 +39,26 @@ void playSafeCardsUp(Position& p, const Deal& deal) {
 
 // The talon cards that draws and turns can bring to the waste's top before
 // anything else is played, in talon order.
-int reachableTalon(const Position& p, const Deal& deal, std::array<uint8_t, kMaxTalon>& out) {
+void reachableTalon(const Position& p, const Deal& deal, Reach& out) {
+    out.talonLeft = p.talonLeft;
+    out.wasteEnd = p.wasteEnd;
     std::array<uint8_t, kMaxTalon> left{};
     int n = 0;
     int inWaste = 0;
+    uint64_t talonCards = 0;
     for (uint32_t bits = p.talonLeft; bits; bits &= bits - 1) {
         const int i = std::countr_zero(bits);
         if (i < p.wasteEnd) ++inWaste;
         left[n++] = static_cast<uint8_t>(i);
+        talonCards |= 1ull << deal.talon[i];
     }
+    out.talonCards = talonCards;
     if (deal.gameMode == GAME_MODE_DRAW_ONE) {
-        std::copy(left.begin(), left.begin() + n, out.begin());
-        return n;
+        std::copy(left.begin(), left.begin() + n, out.talon.begin());
+        out.count = n;
+        out.indices = p.talonLeft;
+        out.cards = talonCards;
+        return;
     }
     // A pass from the waste's current length, then every later pass from an
     // empty waste: a waste of k cards shows left[k - 1].
@@ -175,32 +68,34 @@ int reachableTalon(const Position& p, const Deal& deal, std::array<uint8_t, kMax
     for (int k = kDrawThreeCount; k < n; k += kDrawThreeCount) shown[k] = true;
     if (n > 0) shown[n] = true;
     int count = 0;
+    uint32_t indices = 0;
+    uint64_t cards = 0;
     for (int k = 1; k <= n; ++k) {
-        if (shown[k]) out[count++] = left[k - 1];
+        if (!shown[k]) continue;
+        out.talon[count++] = left[k - 1];
+        indices |= 1u << left[k - 1];
+        cards |= 1ull << deal.talon[left[k - 1]];
     }
-    return count;
+    out.count = count;
+    out.indices = indices;
+    out.cards = cards;
 }
 
-// Cards that some move can pick up now or once unsettled foundation cards
-// above them have come down: face-up column cards (any of them heads a run),
-// stock and waste cards that draws can bring to the waste's top, and the
-// foundation cards that are not settled (the top ones always count). A King
-// heading a column of its own is left out: moving it to an empty column
-// would change nothing.
-uint64_t movableCards(const Position& p, const Deal& deal, const std::array<uint8_t, kMaxTalon>& reachable, int count,
-                      const std::array<int, kSuits>& settled) {
-    uint64_t movable = 0;
+// Whether some move can pick up a King now or once unsettled foundation
+// cards above it have come down: a face-up King on hidden cards (a King
+// lies on nothing, so in a column it is the lowest face-up card), one that
+// draws can bring to the waste's top, or one on its foundation (a
+// foundation's top card always counts). A King heading a column of its own
+// is left out: moving it to an empty column would change nothing.
+bool someKingCanMove(const Position& p, const Reach& reach) {
+    if (reach.cards & kKings) return true;
     for (const Column& column : p.columns) {
-        for (int j = 0; j < column.up; ++j) movable |= 1ull << column.cards[j];
-        if (column.up > 0 && column.down == 0 && rankOf(column.cards[0]) == kKing)
-            movable &= ~(1ull << column.cards[0]);
+        if (column.up > 0 && column.down > 0 && rankOf(column.cards[0]) == kKing) return true;
     }
-    for (int k = 0; k < count; ++k) movable |= 1ull << deal.talon[reachable[k]];
     for (int suit = 0; suit < kSuits; ++suit) {
-        for (int rank = std::max(0, std::min(settled[suit], p.foundation[suit] - 1)); rank < p.foundation[suit]; ++rank)
-            movable |= 1ull << cardOf(rank, suit);
+        if (p.foundation[suit] == kRanks) return true;
     }
-    return movable;
+    return false;
 }
 
 }  // namespace klondike_solver

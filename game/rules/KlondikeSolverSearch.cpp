@@ -1,7 +1,7 @@
 #include <queue>
-#include <unordered_map>
 
 #include "game/rules/KlondikeSolverDetail.h"
+#include "game/rules/KlondikeSolverStocks.h"
 
 namespace klondike_solver {
 namespace {
@@ -75,14 +75,15 @@ public:
             Position position;
             uint32_t parent;
             uint32_t movesBegin, movesEnd;  // in nodeMoves
+            bool passes;                    // known to pass mayStillBeWon
         };
         std::vector<Node> nodes;
         std::vector<Move> nodeMoves;
-        nodes.push_back({root, 0, 0, 0});
-        auto addNode = [&](const Child& child, uint32_t parent) {
+        nodes.push_back({root, 0, 0, 0, true});
+        auto addNode = [&](const Child& child, uint32_t parent, bool passes) {
             const auto begin = static_cast<uint32_t>(nodeMoves.size());
             nodeMoves.insert(nodeMoves.end(), child.moves, child.moves + child.moveCount);
-            nodes.push_back({child.position, parent, begin, static_cast<uint32_t>(nodeMoves.size())});
+            nodes.push_back({child.position, parent, begin, static_cast<uint32_t>(nodeMoves.size()), passes});
         };
         using Entry = std::pair<int64_t, uint32_t>;
         std::priority_queue<Entry> open;
@@ -100,13 +101,17 @@ public:
             open.pop();
             if (outOfBudget()) return SolveResult::Undecided;
             const Position here = nodes[index].position;
-            const bool won = generate(here, [&](const Child& child) {
+            // The dead-end test waits until a table is taken from the open
+            // list: most tables a win passes by are never taken. Those that
+            // fail it are dropped then, and the others come in the same order.
+            if (!nodes[index].passes && !mayStillBeWon(here)) continue;
+            const bool won = generate(here, [&](const Child& child, bool passes) {
                 const uint32_t at = static_cast<uint32_t>(nodes.size());
-                addNode(child, index);
+                addNode(child, index, passes);
                 open.push({progressOf(child.position) * (int64_t{1} << 32) + at, at});
             });
             if (won) {
-                addNode(won_, index);
+                addNode(won_, index, true);
                 tracePath(static_cast<uint32_t>(nodes.size() - 1));
                 return SolveResult::Winnable;
             }
@@ -233,8 +238,15 @@ private:
                               childMoves_.begin() + child.playedEnd);
             tried_.push_back({child.move, child.score, at, static_cast<uint32_t>(sequences_.size()), child.moveCount});
         }
-        std::stable_sort(tried_.begin() + static_cast<std::ptrdiff_t>(begin), tried_.end(),
-                         [](const Scored& a, const Scored& b) { return a.score > b.score; });
+        // Some tens of children at most: an insertion sort keeps equals in
+        // their order as std::stable_sort does, without the buffer it
+        // allocates each time.
+        for (std::size_t i = begin + 1; i < tried_.size(); ++i) {
+            const Scored item = tried_[i];
+            std::size_t j = i;
+            for (; j > begin && tried_[j - 1].score < item.score; --j) tried_[j] = tried_[j - 1];
+            tried_[j] = item;
+        }
         frames_.push_back({begin, tried_.size(), begin, playedBegin, sequenceBegin, pathBegin});
         return false;
     }
@@ -245,11 +257,18 @@ private:
         return child.move.kind == Kind::FoundationToColumn && child.moveCount == 1 && played_.size() == mark + 1;
     }
 
+    // The clock is read every few hundred positions (a fraction of a
+    // millisecond), and whenever the seen set is about to double: that
+    // takes longer the larger it is (tens of milliseconds past a million
+    // keys), so the search stops rather than start one that would end past
+    // the deadline.
     bool outOfBudget() {
         if (states_ >= limits_.maxStates) return true;
-        if (states_ >= nextClockCheck_) {
+        const bool growing = seen_.growsWithin(kMostChildren);
+        if (states_ >= nextClockCheck_ || growing) {
             nextClockCheck_ = states_ + kClockEvery;
-            timeUp_ = Clock::now() >= deadline_;
+            const Clock::time_point now = Clock::now();
+            timeUp_ = now >= deadline_ || (growing && now + seen_.nextGrowTime() >= deadline_);
         }
         return timeUp_;
     }
@@ -264,28 +283,12 @@ private:
         return std::nullopt;
     }
 
-    // The talon cards within reach on a table; a move between columns
-    // leaves them as they were, so the last answer is kept.
-    struct Reach {
-        uint32_t talonLeft = ~0u;  // no table has these bits: nothing kept yet
-        uint8_t wasteEnd = 0;
-        int count = 0;
-        std::array<uint8_t, kMaxTalon> talon{};
-    };
-
     const Reach& reachOf(const Position& p) const {
-        if (reach_.talonLeft != p.talonLeft || reach_.wasteEnd != p.wasteEnd) {
-            reach_.talonLeft = p.talonLeft;
-            reach_.wasteEnd = p.wasteEnd;
-            reach_.count = reachableTalon(p, deal_, reach_.talon);
-        }
+        if (reach_.talonLeft != p.talonLeft || reach_.wasteEnd != p.wasteEnd) reachableTalon(p, deal_, reach_);
         return reach_;
     }
 
-    bool mayStillBeWon(const Position& p) const {
-        const Reach& reach = reachOf(p);
-        return klondike_solver::mayStillBeWon(p, deal_, reach.talon, reach.count);
-    }
+    bool mayStillBeWon(const Position& p) const { return klondike_solver::mayStillBeWon(p, deal_, reachOf(p)); }
 
     // Taking a card down from a foundation onto a column changes nothing
     // mayStillBeWon can tell after its first round: the card can go up again
@@ -295,8 +298,8 @@ private:
         return move.kind == Kind::FoundationToColumn && foundationCount(after) + 1 == foundationCount(before);
     }
 
-    // Hands every new table one move away that may still be won to `sink`;
-    // true when one of them is won, left in won_.
+    // Hands every new table one move away to `sink`, with whether it is
+    // known to pass mayStillBeWon; true when one of them is won, left in won_.
     template <typename Sink>
     bool generate(const Position& p, Sink&& sink) {
         moves_.clear();
@@ -325,8 +328,7 @@ private:
             }
             // Every table expanded passed mayStillBeWon; so does a child it
             // reached through a move that leaves that test's answer as it was.
-            if (!candidate.passes && !mayStillBeWon(position)) continue;
-            sink(candidate.child);
+            sink(candidate.child, candidate.passes);
         }
         return false;
     }
@@ -403,7 +405,7 @@ private:
             if (!drawOne || rankOf(card) == kKing) return;
             for (const int suit : otherColourSuits(suitOf(card))) afterLaying(cardOf(rankOf(card) + 1, suit), moveTo);
         };
-        const Reach reach = reachOf(p);
+        const Reach& reach = reachOf(p);
         const std::array<int, kSuits> settled = settledFoundation(p);
         for (int suit = 0; suit < kSuits; ++suit) {
             if (const std::optional<Move> move = columnCardUp(p, at, suit)) {
@@ -432,8 +434,7 @@ private:
                 // A King heading a column of its own would only change
                 // places; an emptied column only serves a King.
                 if (rankOf(base) == kKing) continue;
-                if (kingMovable < 0)
-                    kingMovable = (movableCards(p, deal_, reach.talon, reach.count, settled) & kKings) != 0;
+                if (kingMovable < 0) kingMovable = someKingCanMove(p, reach);
                 if (!kingMovable) continue;
             }
             auto baseTo = [&](int to) {
@@ -472,7 +473,10 @@ private:
         }
     }
 
-    static constexpr uint64_t kClockEvery = 1024;
+    static constexpr uint64_t kClockEvery = 256;
+    // More children than any table has: a frame enters at most this many
+    // keys in the seen set.
+    static constexpr std::size_t kMostChildren = 256;
     static constexpr uint64_t kLaterCardsFirstAfter = 100000;
 
     const Deal& deal_;
@@ -519,16 +523,10 @@ private:
     // are those not held within another kept.
     bool isStockDominated(Key key) {
         if (deal_.gameMode != GAME_MODE_DRAW_ONE) return false;
-        const uint32_t stock = key.talonLeft(deal_.talonSize);
-        std::vector<uint32_t>& kept = stockSets_[key.columnsAndFoundations(deal_.talonSize)];
-        for (const uint32_t other : kept) {
-            if ((stock & ~other) == 0 && stock != other) return true;
-        }
-        std::erase_if(kept, [stock](uint32_t other) { return (other & ~stock) == 0; });
-        kept.push_back(stock);
-        return false;
+        return stockSets_.isHeldWithinAnother(key.columnsAndFoundations(deal_.talonSize),
+                                              key.talonLeft(deal_.talonSize));
     }
-    std::unordered_map<uint64_t, std::vector<uint32_t>> stockSets_;
+    StockSets stockSets_;
 
     std::vector<Pending> pending_;
     Child won_;
