@@ -32,8 +32,29 @@ TEST(Winnability, MovesReadAsAPlayerWouldSayThem) {
 TEST(Winnability, MessagesSayWhatTheSolverFound) {
     EXPECT_EQ(message({Verdict::Kind::StillWinnable, 0}), "This game can still be won.");
     EXPECT_EQ(message({Verdict::Kind::WinnableAfterUndos, 4}),
-              "This game can no longer be won. Undo 4 moves to get back to a position that can.");
+              "This game can no longer be won. Undo 4 moves to get back to a game that can be won.");
+    EXPECT_EQ(message({Verdict::Kind::WinnableAfterUndos, 1}),
+              "This game can no longer be won. Undo 1 move to get back to a game that can be won.");
     EXPECT_EQ(message({Verdict::Kind::NoAnswer, 0}), "No answer in time.");
+    // A game resumed without its history: lost, but not known to have been lost as dealt.
+    const std::string unknown = message({Verdict::Kind::NeverWinnable, 0}, false);
+    EXPECT_EQ(unknown.rfind("This game cannot be won from here.", 0), 0u) << unknown;
+    EXPECT_NE(unknown.find("not known"), std::string::npos) << unknown;
+    EXPECT_EQ(unknown.find("from the start"), std::string::npos) << unknown;
+}
+
+TEST(Winnability, OnlyAPositionAsDealtCountsAsTheDeal) {
+    KlondikeManager m;
+    m.DoDealCard(KlondikeManager().listCardDeck);
+    EXPECT_TRUE(isDealtPosition(m.listPile));
+    auto drawn = m.listPile;
+    drawn[PILE_WASTE].push_back({drawn[PILE_STOCK].back().cardId, true});
+    drawn[PILE_STOCK].pop_back();
+    EXPECT_FALSE(isDealtPosition(drawn));
+    auto turned = m.listPile;
+    turned[PILE_TABLEAU_LAST][0].isUp = true;
+    EXPECT_FALSE(isDealtPosition(turned));
+    EXPECT_FALSE(isDealtPosition({}));
 }
 
 struct PlayedGame : ::testing::Test {
