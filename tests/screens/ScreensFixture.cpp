@@ -19,7 +19,9 @@ using namespace engine;
 namespace screens_test {
 
 void EngineTest::SetUp() {
-    harness = std::make_unique<headless::Harness>(headless::Harness::Options::withResources(QD_RESOURCE_ROOT));
+    auto options = headless::Harness::Options::withResources(QD_RESOURCE_ROOT);
+    options.frameSize = frameSize;
+    harness = std::make_unique<headless::Harness>(options);
     answerAllPending();
     delete KlondikeManager::getInstance();
     KlondikeManager::releaseInstance();
