@@ -59,9 +59,9 @@ protected:
             {"undo", menu->btnUndo},      {"info", menu->btnInfo}, {"back", menu->btnBack}};
         auto withBar = bar;
         for (auto b : std::vector<std::pair<const char*, Widget*>>{{"new game", menu->btnNewGame},
-                                                                    {"replay", menu->btnReplay},
-                                                                    {"more games", menu->btnMoreGames},
-                                                                    {"statistics", menu->btnStatistics}})
+                                                                   {"replay", menu->btnReplay},
+                                                                   {"more games", menu->btnMoreGames},
+                                                                   {"statistics", menu->btnStatistics}})
             withBar.push_back(b);
         return {{"bar", bar},
                 {"play popup", withBar},
