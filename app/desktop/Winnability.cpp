@@ -13,6 +13,7 @@
 #include "engine/core/Platform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Store.h"
+#include "game/bridge/MyExtDialog.h"
 #include "game/persistence/SettingsKlondike.h"
 #include "game/rules/KlondikeSolver.h"
 #include "game/screens/KlondikeGameScene.h"
@@ -148,17 +149,38 @@ Verdict analyse(const std::vector<std::vector<CardList>>& positions, int gameMod
     return {Verdict::Kind::NeverWinnable, 0};
 }
 
-std::string message(const Verdict& v) {
+bool isDealtPosition(const std::vector<CardList>& piles) {
+    if (piles.size() != NUM_PILES) return false;
+    for (int f = PILE_FOUNDATION_FIRST; f <= PILE_FOUNDATION_LAST; ++f)
+        if (!piles[static_cast<size_t>(f)].empty()) return false;
+    if (!piles[PILE_WASTE].empty()) return false;
+    const CardList& stock = piles[PILE_STOCK];
+    if (stock.size() != NUM_CARDS - 28) return false;
+    for (const CardDataKlondike& c : stock)
+        if (c.isUp) return false;
+    for (int t = PILE_TABLEAU_FIRST; t <= PILE_TABLEAU_LAST; ++t) {
+        const CardList& column = piles[static_cast<size_t>(t)];
+        if (column.size() != static_cast<size_t>(t - PILE_TABLEAU_FIRST + 1)) return false;
+        for (size_t k = 0; k < column.size(); ++k)
+            if (column[k].isUp != (k + 1 == column.size())) return false;
+    }
+    return true;
+}
+
+std::string message(const Verdict& v, bool fromTheDeal) {
     switch (v.kind) {
         case Verdict::Kind::StillWinnable:
             return "This game can still be won.";
         case Verdict::Kind::WinnableAfterUndos:
             return "This game can no longer be won. Undo " + std::to_string(v.undos) +
-                   " moves to get back to a position that can.";
+                   (v.undos == 1 ? " move" : " moves") + " to get back to a game that can be won.";
         case Verdict::Kind::NeverWinnable:
             // Every position back to the deal is lost, the deal too: no move of the
             // player's lost it, and the answer must not sound as if one had.
-            return "This deal cannot be won: it was lost from the start, not by any move.";
+            if (fromTheDeal) return "This deal cannot be won: it was lost from the start, not by any move.";
+            // Without the history back to the deal the moves that lost it are not known.
+            return "This game cannot be won from here. The moves that lost it are not known: "
+                   "the undo history does not reach back to the deal.";
         case Verdict::Kind::NoAnswer:
             break;
     }
@@ -189,6 +211,8 @@ void install() {
     KlondikeManager::newDealSource = [](CardList& order) {
         return dealPool().take(settingsKlondike()->gameMode, order);
     };
+    // The same question and switch by touch: the hint, its long press and the options row.
+    solverlink::install({[] { g_watcher->ask(false); }, [](bool on) { dealPool().setEnabled(on); }});
 }
 
 bool handleKeyWith(const engine::sdl::KeyEventInfo& key, const std::function<void(bool)>& setDealsOn,
@@ -217,22 +241,69 @@ bool handleKey(const engine::sdl::KeyEventInfo& key) {
         });
 }
 
+namespace {
+
+// The box's answer: Rewind carries out the undos, Not now (or back) leaves the game.
+class RewindCallback : public MyExt::MessageBoxCallback {
+public:
+    RewindCallback(AnswerHandler* handler, int undos) : m_handler(handler), m_undos(undos) {}
+    void onResult(MyExt::_msgBoxResultType result) override {
+        if (result == MyExt::MSGBOX_RESULT_OK) m_handler->rewind(m_undos);
+    }
+
+private:
+    AnswerHandler* m_handler;
+    int m_undos;
+};
+
+// A one-button box: it only has to be closed, but while it waits the table counts as covered.
+class CloseCallback : public MyExt::MessageBoxCallback {
+public:
+    void onResult(MyExt::_msgBoxResultType) override {}
+};
+
+void say(const std::string& text, const char* positive, const char* negative, MyExt::MessageBoxCallback* callback) {
+    MyExt::_msgBox box;
+    box.title = kTitle;
+    box.message = text.c_str();
+    box.positiveButton = positive;
+    box.negativeButton = negative;
+    MyExt::Dialog::openMessageDialog(box, callback);
+}
+
+}  // namespace
+
 void AnswerHandler::asked(bool thenUndo) {
     const KlondikeManager* model = KlondikeManager::getInstance();
     m_askedPiles = model->listPile;
     m_askedHistory = model->listMoveUndo.size();
     m_thenUndo = thenUndo;
+    // The oldest position the question carries: the deal, or where a resumed game's history began.
+    m_askedFromTheDeal = isDealtPosition(positionsBackToTheDeal(*model).back());
+}
+
+bool AnswerHandler::tableIsAsAsked() const {
+    const KlondikeManager* model = KlondikeManager::getInstance();
+    return model->listPile == m_askedPiles && model->listMoveUndo.size() == m_askedHistory;
 }
 
 void AnswerHandler::answered(const Verdict& v) {
-    const KlondikeManager* model = KlondikeManager::getInstance();
-    if (model->listPile != m_askedPiles || model->listMoveUndo.size() != m_askedHistory) return;  // stale
-    if (m_thenUndo && v.kind == Verdict::Kind::WinnableAfterUndos) {
-        m_undosLeft = v.undos;
-        m_waited = 0;
+    if (!tableIsAsAsked()) return;  // stale
+    if (v.kind == Verdict::Kind::WinnableAfterUndos) {
+        if (m_thenUndo) {
+            rewind(v.undos);
+            return;
+        }
+        say(message(v), "Rewind", "Not now", new RewindCallback(this, v.undos));
         return;
     }
-    engine::messageBox(message(v), kTitle);
+    say(message(v, m_askedFromTheDeal), "OK", "", new CloseCallback());
+}
+
+void AnswerHandler::rewind(int undos) {
+    if (!tableIsAsAsked()) return;  // the game moved on while the box was open
+    m_undosLeft = undos;
+    m_waited = 0;
 }
 
 void AnswerHandler::driveUndos(float dt) {

@@ -7,6 +7,7 @@
 #include "engine/backend/sdl/SdlRunner.h"
 #include "game/rules/KlondikeDefines.h"
 #include "game/rules/KlondikeManager.h"
+#include "game/play/SolverLink.h"
 
 // What the solver can tell the player on the desktop, none of it on the
 // specified screens:
@@ -33,12 +34,17 @@ struct Verdict {
 Verdict analyse(const std::vector<std::vector<CardList>>& positionsNewestFirst, int gameMode, double seconds);
 // Positions of the model's game from now back to the deal.
 std::vector<std::vector<CardList>> positionsBackToTheDeal(const KlondikeManager& model);
-std::string message(const Verdict& v);
+// Whether a position is a deal as dealt: the oldest of a history that reaches
+// back to the start looks so, one resumed without its history does not.
+bool isDealtPosition(const std::vector<CardList>& piles);
+// `fromTheDeal`: the positions asked about reached back to the deal, so a game
+// lost in all of them was lost as dealt; otherwise the moves that lost it are unknown.
+std::string message(const Verdict& v, bool fromTheDeal = true);
 
 // "7♠ from column 3 to column 5", "draw", "turn the waste over".
 std::string describeMove(const MoveKlondike& m);
 
-constexpr const char* kWinnableDealsKey = "KEYWINNABLEDEALSKLONDIKE";
+constexpr const char* kWinnableDealsKey = solverlink::kWinnableDealsKey;
 
 // What an answer to W does, wherever the solver runs (threads on the desktop, a
 // worker in the browser): one a move or a deal has made stale is dropped,
@@ -50,10 +56,15 @@ public:
     void answered(const Verdict& v);
     // Once per frame.
     void driveUndos(float dt);
+    // The box's Rewind: the undos of the answer, if the table is still the one asked about.
+    void rewind(int undos);
 
 private:
+    bool tableIsAsAsked() const;
+
     std::vector<CardList> m_askedPiles;
     size_t m_askedHistory = 0;
+    bool m_askedFromTheDeal = true;
     bool m_thenUndo = false;
     int m_undosLeft = 0;
     float m_waited = 0;

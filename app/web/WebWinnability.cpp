@@ -13,6 +13,7 @@
 #include "engine/core/Store.h"
 #include "game/persistence/SettingsKlondike.h"
 #include "game/screens/KlondikeGameScene.h"
+#include "game/play/SolverLink.h"
 
 using engine::KeyCode;
 
@@ -134,6 +135,8 @@ void install() {
     KlondikeManager::newDealSource = [](CardList& order) {
         return dealPool().take(settingsKlondike()->gameMode, order);
     };
+    // The same question and switch by touch: the hint, its long press and the options row.
+    solverlink::install({[] { g_watcher->ask(false); }, [](bool on) { dealPool().setEnabled(on); }});
 }
 
 bool handleKey(const engine::sdl::KeyEventInfo& key) {
