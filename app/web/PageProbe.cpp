@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/desktop/WonTable.h"
+#include "app/shell/WonTable.h"
 #include "app/web/FrameLoop.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"

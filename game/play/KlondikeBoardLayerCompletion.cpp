@@ -3,9 +3,9 @@
 #include "engine/core/Random.h"
 #include "game/bridge/SoundHelper.h"
 #include "game/persistence/SettingsKlondike.h"
-#include "game/table/TouchArea.h"
 #include "game/table/CardSpriteKlondike.h"
 #include "game/table/KlondikeBoardLayer.h"
+#include "game/table/TouchArea.h"
 #include "game/table/UIManagerKlondike.h"
 
 using namespace engine;

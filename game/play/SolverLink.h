@@ -2,9 +2,9 @@
 
 #include <functional>
 
-// What the platform's solver offers the board and the screens: the question "can this game
-// still be won?" (its answer comes in the game's box, see app/desktop/
-// Winnability.h) and the source of winnable deals. Where no solver runs
+// What the platform's solver offers the board and the screens: the question
+// "can this game still be won?" (its answer comes in the game's box, see
+// app/shell/SolverAnswers.h) and the source of winnable deals. Where no solver runs
 // nothing is installed, and the screens offer neither.
 namespace solverlink {
 

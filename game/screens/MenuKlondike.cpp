@@ -10,8 +10,8 @@
 #include "game/bridge/MyExtDialog.h"
 #include "game/bridge/SoundHelper.h"
 #include "game/persistence/SettingsKlondike.h"
-#include "game/screens/KlondikeGameScene.h"
 #include "game/play/SolverLink.h"
+#include "game/screens/KlondikeGameScene.h"
 #include "game/screens/StatisticsBox.h"
 #include "game/table/TouchArea.h"
 

@@ -8,8 +8,8 @@
 
 #include "ScreensFixture.h"
 #include "engine/core/Director.h"
-#include "game/screens/MenuKlondike.h"
 #include "game/play/SolverLink.h"
+#include "game/screens/MenuKlondike.h"
 
 using namespace engine;
 
