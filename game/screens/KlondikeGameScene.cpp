@@ -142,7 +142,12 @@ void KlondikeGameScene::showLayerWinGame() {
     addChild(winLayer);
     // The win screen has no buttons of its own: the bar comes in, so that Play
     // (then New Game or Replay) is one tap away.
-    if (menuLayer && !menuLayer->isMenuShown) menuLayer->updateMenu();
+    // (A deal hides the bar and leaves the toggle saying shown, so the bar is
+    // brought in whatever the toggle says.)
+    if (menuLayer) {
+        menuLayer->isMenuShown = true;
+        menuLayer->showMenu();
+    }
 }
 
 void KlondikeGameScene::hideLayerWinGame() {

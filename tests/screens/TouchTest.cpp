@@ -115,9 +115,13 @@ TEST_F(TouchTest, AQuitPromptThatCouldNotShowDoesNotStopTheClock) {
 TEST_F(TouchTest, TheWinScreenBringsTheBarInAndTwoTapsLeaveIt) {
     start();
     closeParkedPopups();
-    harness->tap(bareTable());  // the bar hidden, as after a game's first touches
+    // The bar hidden by a deal, its toggle left saying shown.
+    tapWidget(menu->btnPlay);
     advance(0.3);
-    ASSERT_FALSE(menu->isMenuShown);
+    tapWidget(menu->btnNewGame);
+    advance(1.0);
+    ASSERT_TRUE(menu->isMenuShown);
+    ASSERT_LT(menu->menuBar->getPositionY(), 0);
     settings()->gameState = GAME_STATE_WIN;
     scene->showLayerWinGame();
     EXPECT_TRUE(menu->isMenuShown);
