@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/desktop/WonTable.h"
+#include "app/shell/WonTable.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"

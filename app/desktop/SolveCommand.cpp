@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/desktop/Winnability.h"
 #include "game/persistence/SettingsKlondike.h"
+#include "game/rules/KlondikeAnalysis.h"
 #include "game/rules/KlondikeSolver.h"
 
 namespace {

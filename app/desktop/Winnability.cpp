@@ -1,6 +1,5 @@
 #include "app/desktop/Winnability.h"
 
-#include <atomic>
 #include <chrono>
 #include <deque>
 #include <future>
@@ -8,26 +7,14 @@
 #include <random>
 #include <thread>
 
-#include "engine/core/Director.h"
 #include "engine/core/Node.h"
-#include "engine/core/Platform.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Store.h"
 #include "game/persistence/SettingsKlondike.h"
-#include "game/rules/KlondikeSolver.h"
-#include "game/screens/KlondikeGameScene.h"
-#include "game/table/KlondikeBoardLayer.h"
-
-using engine::KeyCode;
 
 namespace winnability {
 namespace {
 
-constexpr const char* kTitle = "Quillmoor Desk";
-constexpr double kAnalysisSeconds = 3.0;
-constexpr double kDealSolveSeconds = 0.5;
 constexpr size_t kReadyDeals = 3;
-constexpr float kUndoPatienceSeconds = 5.0f;
 
 // Orders proved winnable, made in the background while the option is on.
 class DealPool {
@@ -66,19 +53,11 @@ private:
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 continue;
             }
-            CardList order = shuffled(rng);
-            KlondikeManager scratch;
-            scratch.DoDealCard(order);
-            SolverAnswer a = KlondikeSolver::solve(scratch.listPile, mode, {2'000'000, kDealSolveSeconds});
-            if (a.result != SolveResult::Winnable) continue;
+            CardList order;
+            if (!tryWinnableDeal(rng, mode, order)) continue;
             std::lock_guard<std::mutex> lock(m_mutex);
             m_ready[mode].push_back(order);
         }
-    }
-    static CardList shuffled(std::mt19937& rng) {
-        CardList deck = KlondikeManager().listCardDeck;
-        KlondikeManager::shuffleDeck(deck, rng);
-        return deck;
     }
 
     std::mutex m_mutex;
@@ -125,62 +104,6 @@ Watcher* g_watcher = nullptr;
 
 }  // namespace
 
-std::vector<std::vector<CardList>> positionsBackToTheDeal(const KlondikeManager& model) {
-    std::vector<std::vector<CardList>> out{model.listPile};
-    KlondikeManager scratch = model;
-    while (!scratch.listMoveUndo.empty()) {
-        if (scratch.undoLastMove().kind == MOVE_NONE) break;
-        out.push_back(scratch.listPile);
-    }
-    return out;
-}
-
-Verdict analyse(const std::vector<std::vector<CardList>>& positions, int gameMode, double seconds) {
-    auto start = std::chrono::steady_clock::now();
-    for (size_t k = 0; k < positions.size(); ++k) {
-        double used = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (used >= seconds) return {Verdict::Kind::NoAnswer, 0};
-        SolverAnswer a = KlondikeSolver::solve(positions[k], gameMode, {20'000'000, seconds - used});
-        if (a.result == SolveResult::Winnable)
-            return {k == 0 ? Verdict::Kind::StillWinnable : Verdict::Kind::WinnableAfterUndos, static_cast<int>(k)};
-        if (a.result != SolveResult::Unwinnable) return {Verdict::Kind::NoAnswer, 0};
-    }
-    return {Verdict::Kind::NeverWinnable, 0};
-}
-
-std::string message(const Verdict& v) {
-    switch (v.kind) {
-        case Verdict::Kind::StillWinnable:
-            return "This game can still be won.";
-        case Verdict::Kind::WinnableAfterUndos:
-            return "This game can no longer be won. Undo " + std::to_string(v.undos) +
-                   " moves to get back to a position that can.";
-        case Verdict::Kind::NeverWinnable:
-            // Every position back to the deal is lost, the deal too: no move of the
-            // player's lost it, and the answer must not sound as if one had.
-            return "This deal cannot be won: it was lost from the start, not by any move.";
-        case Verdict::Kind::NoAnswer:
-            break;
-    }
-    return "No answer in time.";
-}
-
-std::string describeMove(const MoveKlondike& m) {
-    if (m.fromPile == PILE_STOCK && m.toPile == PILE_WASTE) return "draw";
-    if (m.fromPile == PILE_WASTE && m.toPile == PILE_STOCK) return "turn the waste over";
-    static const char* ranks[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
-    static const char* suits[] = {"\u2660", "\u2663", "\u2666", "\u2665"};
-    auto pileName = [](int p) -> std::string {
-        if (isTableauPile(p)) return "column " + std::to_string(p - PILE_TABLEAU_FIRST + 1);
-        if (isFoundationPile(p)) return "foundation " + std::to_string(p - PILE_FOUNDATION_FIRST + 1);
-        if (p == PILE_WASTE) return "the waste";
-        return "the stock";
-    };
-    int id = m.card.cardId;
-    std::string card = id >= 0 && id < NUM_CARDS ? std::string(ranks[id / 4]) + suits[id % 4] : "?";
-    return card + " from " + pileName(m.fromPile) + " to " + pileName(m.toPile);
-}
-
 void install() {
     if (g_watcher) return;
     g_watcher = new Watcher();  // lives as long as the process
@@ -189,24 +112,8 @@ void install() {
     KlondikeManager::newDealSource = [](CardList& order) {
         return dealPool().take(settingsKlondike()->gameMode, order);
     };
-}
-
-bool handleKeyWith(const engine::sdl::KeyEventInfo& key, const std::function<void(bool)>& setDealsOn,
-                   const std::function<void(bool)>& ask) {
-    if (key.key != KeyCode::KEY_W || key.alt) return false;
-    if (!KlondikeGameScene::running()) return false;
-    // Act on the release, as the other shortcuts do.
-    if (key.pressed || key.repeat) return true;
-    if (key.ctrl) {
-        engine::Store* store = engine::Store::getInstance();
-        const bool on = !store->getBoolForKey(kWinnableDealsKey, false);
-        store->setBoolForKey(kWinnableDealsKey, on);
-        setDealsOn(on);
-        engine::messageBox(on ? "Winnable deals: on. Every new game can be won." : "Winnable deals: off.", kTitle);
-        return true;
-    }
-    ask(key.shift);
-    return true;
+    // The same question and switch by touch: the hint, its long press and the options row.
+    solverlink::install({[] { g_watcher->ask(false); }, [](bool on) { dealPool().setEnabled(on); }});
 }
 
 bool handleKey(const engine::sdl::KeyEventInfo& key) {
@@ -215,38 +122,6 @@ bool handleKey(const engine::sdl::KeyEventInfo& key) {
         [](bool thenUndo) {
             if (g_watcher) g_watcher->ask(thenUndo);
         });
-}
-
-void AnswerHandler::asked(bool thenUndo) {
-    const KlondikeManager* model = KlondikeManager::getInstance();
-    m_askedPiles = model->listPile;
-    m_askedHistory = model->listMoveUndo.size();
-    m_thenUndo = thenUndo;
-}
-
-void AnswerHandler::answered(const Verdict& v) {
-    const KlondikeManager* model = KlondikeManager::getInstance();
-    if (model->listPile != m_askedPiles || model->listMoveUndo.size() != m_askedHistory) return;  // stale
-    if (m_thenUndo && v.kind == Verdict::Kind::WinnableAfterUndos) {
-        m_undosLeft = v.undos;
-        m_waited = 0;
-        return;
-    }
-    engine::messageBox(message(v), kTitle);
-}
-
-void AnswerHandler::driveUndos(float dt) {
-    if (m_undosLeft <= 0) return;
-    KlondikeGameScene* game = KlondikeGameScene::running();
-    if (!game) return;
-    const size_t before = KlondikeManager::getInstance()->listMoveUndo.size();
-    game->DoUnDoGame();  // refused while its 0.2 s gate is shut: tried again next frame
-    if (KlondikeManager::getInstance()->listMoveUndo.size() < before) {
-        --m_undosLeft;
-        m_waited = 0;
-    } else if ((m_waited += dt) > kUndoPatienceSeconds) {
-        m_undosLeft = 0;  // hints on show or the game ended: give up quietly
-    }
 }
 
 }  // namespace winnability

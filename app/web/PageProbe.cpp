@@ -5,14 +5,16 @@
 #include <cstdio>
 #include <string>
 
-#include "app/desktop/WonTable.h"
+#include "app/shell/WonTable.h"
 #include "app/web/FrameLoop.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"
 #include "game/persistence/SettingsKlondike.h"
+#include "game/play/SolverLink.h"
 #include "game/rules/KlondikeManager.h"
 #include "game/rules/KlondikeSolver.h"
 #include "game/screens/KlondikeGameScene.h"
+#include "game/screens/MenuKlondike.h"
 #include "game/screens/WinLayerKlondike.h"
 #include "game/table/CardSpriteKlondike.h"
 #include "game/table/KlondikeBoardLayer.h"
@@ -106,6 +108,81 @@ std::string quoted(const std::string& s) {
     return out + "\"";
 }
 
+// A point of the design (world) space to CSS pixels of the canvas.
+std::string cssOfWorld(engine::Vec2 design) {
+    const engine::Vec2 output = g_runner->renderer().letterbox().toOutput(design);
+    const engine::Vec2 css = g_runner->outputToWindow(output.x, output.y);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "[%.2f,%.2f]", css.x, css.y);
+    return buf;
+}
+
+// The buttons a finger can reach now, by name, at their centres: shown, and
+// their popup at rest on the screen.
+std::string buttonsJson(const MenuKlondike& menu, const KlondikeBoardLayer& b) {
+    const std::pair<const char*, engine::Widget*> all[] = {
+        {"options", menu.btnOption},
+        {"play", menu.btnPlay},
+        {"hint", menu.btnHint},
+        {"undo", menu.btnUndo},
+        {"info", menu.btnInfo},
+        {"back", menu.btnBack},
+        {"newGame", menu.btnNewGame},
+        {"replay", menu.btnReplay},
+        {"moreGames", menu.btnMoreGames},
+        {"statistics", menu.btnStatistics},
+        {"closeOptions", menu.btnCloseOption},
+        {"sound", menu.checkBoxSound},
+        {"leftHanded", menu.checkBoxLeftHanded},
+        {"timeMoves", menu.checkBoxTimeMoves},
+        {"draw3", menu.checkBoxDraw},
+        {"winnableDeals", menu.checkBoxWinnableDeals},
+        {"autoComplete", b.autoCompleteButton},
+    };
+    const engine::Size screen = engine::Director::getInstance()->getVisibleSize();
+    std::string out = "{";
+    for (const auto& [name, w] : all) {
+        if (!w || !w->isVisibleInTree()) continue;
+        bool moving = false;
+        for (const engine::Node* n = w; n; n = n->getParent()) moving = moving || n->getNumberOfRunningActions() > 0;
+        if (moving && w != b.autoCompleteButton) continue;
+        const engine::Size s = w->getContentSize();
+        const engine::Vec2 c = w->convertToWorldSpace({s.width / 2, s.height / 2});
+        if (c.x < 0 || c.y < 0 || c.x > screen.width || c.y > screen.height) continue;
+        out += (out.size() > 1 ? ",\"" : "\"") + std::string(name) + "\":" + cssOfWorld(c);
+    }
+    return out + "}";
+}
+
+std::string dialogButtonsJson() {
+    engine::sdl::Dialog& d = g_runner->dialog();
+    if (!d.isOpen()) return "null";
+    const engine::sdl::Dialog::Layout l =
+        d.layout(g_runner->renderer().outputWidth(), g_runner->renderer().outputHeight());
+    auto centre = [](const SDL_FRect& r) {
+        const engine::Vec2 css = g_runner->outputToWindow(r.x + r.w / 2, r.y + r.h / 2);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "[%.2f,%.2f]", css.x, css.y);
+        return std::string(buf);
+    };
+    std::string out = "{\"positive\":" + centre(l.positive) + ",\"positiveLabel\":" + quoted(d.positiveLabel());
+    if (l.negative.w > 0)
+        out += ",\"negative\":" + centre(l.negative) + ",\"negativeLabel\":" + quoted(d.negativeLabel());
+    return out + "}";
+}
+
+// The first card the finger holds and where its sprite is now.
+std::string heldJson(const KlondikeBoardLayer& b) {
+    if (b.listDragCardId.empty()) return "null";
+    const int id = b.listDragCardId.front();
+    return "{\"card\":" + std::to_string(id) + ",\"at\":" + cssPoint(b, spritePoint(b, id, 0)) +
+           ",\"dragging\":" + (b.touchState == TOUCH_STATE_DRAG ? "true" : "false") + "}";
+}
+
+// A one-shot deal order for the next new game, ahead of any other source.
+CardList g_nextDeal;
+bool g_nextDealArmed = false;
+
 }  // namespace
 
 void install(engine::sdl::SdlRunner& runner) {
@@ -151,7 +228,27 @@ EMSCRIPTEN_KEEPALIVE const char* qd_probe_state() {
         json += ",\"piles\":" + pilesJson(m);
         json += ",\"stock\":" + cssPoint(*b, cardPoint(PILE_STOCK, 0));
         json += ",\"drags\":" + dragMovesJson(m, *b);
+        json += ",\"held\":" + heldJson(*b);
+        // Each column's top card where it lies now (null for an empty column).
+        std::string tops = "[";
+        for (int c = PILE_TABLEAU_FIRST; c <= PILE_TABLEAU_LAST; ++c) {
+            const CardList& column = m.listPile[static_cast<size_t>(c)];
+            tops += c == PILE_TABLEAU_FIRST ? "" : ",";
+            tops += column.empty() ? "null" : cssPoint(*b, spritePoint(*b, column.back().cardId, 0));
+        }
+        json += ",\"tops\":" + tops + "]";
+        if (game->menuLayer) {
+            json += ",\"buttons\":" + buttonsJson(*game->menuLayer, *b);
+            json += ",\"menuShown\":" + std::string(game->menuLayer->isMenuShown ? "true" : "false");
+            json += ",\"playPopup\":" + std::string(game->menuLayer->isPopupPlayOpen ? "true" : "false");
+        }
+        const SettingsKlondike* s = settingsKlondike();
+        json += ",\"stats\":{\"played\":" + std::to_string(s->totalGamePlayed) +
+                ",\"won\":" + std::to_string(s->totalWinStandard) +
+                ",\"total\":" + std::to_string(s->totalScoreStandard) + "}";
+        json += ",\"winnableDeals\":" + std::string(solverlink::winnableDealsOn() ? "true" : "false");
     }
+    json += ",\"dialogButtons\":" + (g_runner ? dialogButtonsJson() : std::string("null"));
     g_json = json + "}";
     return g_json.c_str();
 }
@@ -167,6 +264,37 @@ EMSCRIPTEN_KEEPALIVE const char* qd_probe_frame() {
                          ",\"pitch\":" + std::to_string(frame->pitch) + "}"
                    : "{}";
     return g_json.c_str();
+}
+
+// Sets card `index` (0..51) of the order the next new game deals; the last one arms it.
+EMSCRIPTEN_KEEPALIVE int qd_probe_next_deal(int index, int cardId) {
+    if (index == 0) g_nextDeal.clear();
+    if (index != static_cast<int>(g_nextDeal.size())) return 0;
+    g_nextDeal.push_back({cardId, false});
+    if (g_nextDeal.size() < NUM_CARDS) return 1;
+    g_nextDealArmed = true;
+    static bool wrapped = false;
+    if (!wrapped) {
+        wrapped = true;
+        auto before = KlondikeManager::newDealSource;
+        KlondikeManager::newDealSource = [before](CardList& order) {
+            if (g_nextDealArmed) {
+                g_nextDealArmed = false;
+                order = g_nextDeal;
+                return true;
+            }
+            return before ? before(order) : false;
+        };
+    }
+    return 1;
+}
+
+// Whether the table can be won: 1 yes, 0 no, -1 no answer within `ms`. It
+// blocks the page; only a test asks.
+EMSCRIPTEN_KEEPALIVE int qd_probe_solve(int ms) {
+    const SolverAnswer a = KlondikeSolver::solve(KlondikeManager::getInstance()->listPile, settingsKlondike()->gameMode,
+                                                 {20'000'000, ms / 1000.0});
+    return a.result == SolveResult::Winnable ? 1 : a.result == SolveResult::Unwinnable ? 0 : -1;
 }
 
 // pattern 1: one card a second (about 54 s); 2: four waves of 13 (about 14 s);

@@ -7,18 +7,20 @@
 //      or [0] when the one tried could not be.
 #include <emscripten.h>
 
-#include <chrono>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include "app/web/WorkerProtocol.h"
-#include "game/rules/KlondikeManager.h"
-#include "game/rules/KlondikeSolver.h"
+#include "game/rules/KlondikeAnalysis.h"
 
 namespace {
 
-constexpr double kDealSolveSeconds = 0.5;
+// The verdict travels as its kind's number.
+static_assert(static_cast<int32_t>(winnability::Verdict::Kind::StillWinnable) == webworker::kStillWinnable &&
+              static_cast<int32_t>(winnability::Verdict::Kind::WinnableAfterUndos) == webworker::kWinnableAfterUndos &&
+              static_cast<int32_t>(winnability::Verdict::Kind::NeverWinnable) == webworker::kNeverWinnable &&
+              static_cast<int32_t>(winnability::Verdict::Kind::NoAnswer) == webworker::kNoAnswer);
 
 void respond(const std::vector<int32_t>& out) {
     emscripten_worker_respond(reinterpret_cast<char*>(const_cast<int32_t*>(out.data())),
@@ -35,27 +37,8 @@ EMSCRIPTEN_KEEPALIVE void qd_analyse(char* data, int size) {
         respond({static_cast<int32_t>(webworker::kNoAnswer), 0});
         return;
     }
-    const auto start = std::chrono::steady_clock::now();
-    const double seconds = request.milliseconds / 1000.0;
-    int32_t kind = webworker::kNeverWinnable, undos = 0;
-    for (size_t k = 0; k < request.positions.size(); ++k) {
-        const double used = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (used >= seconds) {
-            kind = webworker::kNoAnswer;
-            break;
-        }
-        SolverAnswer a = KlondikeSolver::solve(request.positions[k], request.mode, {20'000'000, seconds - used});
-        if (a.result == SolveResult::Winnable) {
-            kind = k == 0 ? webworker::kStillWinnable : webworker::kWinnableAfterUndos;
-            undos = static_cast<int32_t>(k);
-            break;
-        }
-        if (a.result != SolveResult::Unwinnable) {
-            kind = webworker::kNoAnswer;
-            break;
-        }
-    }
-    respond({kind, undos});
+    const winnability::Verdict v = winnability::analyse(request.positions, request.mode, request.milliseconds / 1000.0);
+    respond({static_cast<int32_t>(v.kind), v.undos});
 }
 
 EMSCRIPTEN_KEEPALIVE void qd_winnable_deal(char* data, int size) {
@@ -66,12 +49,8 @@ EMSCRIPTEN_KEEPALIVE void qd_winnable_deal(char* data, int size) {
     }
     int32_t mode = 0;
     __builtin_memcpy(&mode, data, sizeof mode);
-    CardList order = KlondikeManager().listCardDeck;
-    KlondikeManager::shuffleDeck(order, rng);
-    KlondikeManager scratch;
-    scratch.DoDealCard(order);
-    SolverAnswer a = KlondikeSolver::solve(scratch.listPile, mode, {2'000'000, kDealSolveSeconds});
-    if (a.result != SolveResult::Winnable) {
+    CardList order;
+    if (!winnability::tryWinnableDeal(rng, mode, order)) {
         respond({0});
         return;
     }

@@ -5,13 +5,14 @@
 #include <cstring>
 #include <deque>
 
-#include "app/desktop/Winnability.h"
+#include "app/shell/SolverAnswers.h"
 #include "app/web/FrameLoop.h"
 #include "app/web/WorkerProtocol.h"
 #include "engine/core/Node.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Store.h"
 #include "game/persistence/SettingsKlondike.h"
+#include "game/play/SolverLink.h"
 #include "game/screens/KlondikeGameScene.h"
 
 using engine::KeyCode;
@@ -19,7 +20,6 @@ using engine::KeyCode;
 namespace webwinnability {
 namespace {
 
-constexpr int kAnalysisMilliseconds = 3000;
 constexpr size_t kReadyDeals = 3;
 
 worker_handle g_worker = 0;
@@ -92,7 +92,7 @@ public:
         m_answers.asked(thenUndo);
         webworker::AnalyseRequest request;
         request.mode = settingsKlondike()->gameMode;
-        request.milliseconds = kAnalysisMilliseconds;
+        request.milliseconds = static_cast<int32_t>(winnability::kAnalysisSeconds * 1000);
         request.positions = winnability::positionsBackToTheDeal(*model);
         m_pending = true;
         callWorker("qd_analyse", webworker::encodeAnalyse(request), &Watcher::answered, this);
@@ -134,6 +134,8 @@ void install() {
     KlondikeManager::newDealSource = [](CardList& order) {
         return dealPool().take(settingsKlondike()->gameMode, order);
     };
+    // The same question and switch by touch: the hint, its long press and the options row.
+    solverlink::install({[] { g_watcher->ask(false); }, [](bool on) { dealPool().setEnabled(on); }});
 }
 
 bool handleKey(const engine::sdl::KeyEventInfo& key) {

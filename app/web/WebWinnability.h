@@ -3,7 +3,7 @@
 #include "engine/backend/sdl/SdlRunner.h"
 
 // W, Shift+W and Ctrl+W on the web, as on the desktop (see
-// app/desktop/Winnability.h), with the solver in a Web Worker
+// app/shell/SolverAnswers.h), with the solver in a Web Worker
 // (solver-worker.js) so that no frame waits for it.
 namespace webwinnability {
 

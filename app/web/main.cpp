@@ -10,10 +10,12 @@
 #include <cmath>
 #include <string>
 
-#include "app/desktop/DesktopShortcuts.h"
-#include "app/desktop/PlayedGame.h"
+#include "app/shell/DesktopShortcuts.h"
+#include "app/shell/PlayedGame.h"
 #include "app/web/FrameLoop.h"
+#ifdef QD_WEB_PROBE
 #include "app/web/PageProbe.h"
+#endif
 #include "app/web/WebWinnability.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"
@@ -257,7 +259,9 @@ int main() {
         return 1;
     }
     setUpPlayedGame(runner);
+#ifdef QD_WEB_PROBE
     pageprobe::install(runner);
+#endif
     webwinnability::install();
     runner.setKeyHook([](const engine::sdl::KeyEventInfo& key) {
         return webwinnability::handleKey(key) || handleDesktopShortcut(key);

@@ -38,4 +38,8 @@ void messageBox(const std::string& message, const std::string& title) {
     if (g_platform) g_platform->messageBox(message, title);
 }
 
+bool isMessageBoxOpen() {
+    return g_platform && g_platform->isMessageBoxOpen();
+}
+
 }  // namespace engine

@@ -16,5 +16,8 @@ public:
 bool openURL(const std::string& url);
 // The simple native message box: a text and one button.
 void messageBox(const std::string& message, const std::string& title);
+// Whether the platform's box (either kind) covers the scene now; false where
+// the platform cannot tell.
+bool isMessageBoxOpen();
 
 }  // namespace engine

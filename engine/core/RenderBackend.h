@@ -56,6 +56,8 @@ public:
     virtual bool openURL(const std::string& url) = 0;
     // The simple native message box: one button, does not return an answer.
     virtual void messageBox(const std::string& message, const std::string& title) = 0;
+    // Whether a box of the backend's own covers the scene now.
+    virtual bool isMessageBoxOpen() const { return false; }
 };
 
 // The installed backends; the core draws nothing and does nothing without them.

@@ -10,6 +10,7 @@ namespace {
 
 // The one handler waiting for an answer; owned by the bridge.
 MessageBoxCallback* g_pending = nullptr;
+bool g_shown = false;
 
 constexpr const char* kShowAlertDialog = "showAlertDialog";
 constexpr const char* kShowAlertDialogSignature =
@@ -31,7 +32,7 @@ void Dialog::openMessageDialog(const _msgBox& box, MessageBoxCallback* callback)
     }
     // Without the activity's method there is no dialog; the handler stays
     // pending until a newer request replaces it.
-    engine::java::callStaticVoidMethod(
+    g_shown = engine::java::callStaticVoidMethod(
         kActivityClass, kShowAlertDialog, kShowAlertDialogSignature,
         {text(box.title), text(box.message), text(box.positiveButton), text(box.negativeButton)});
 }
@@ -48,6 +49,10 @@ void onMessageBoxResult(int result) {
 
 bool hasPendingMessageBoxCallback() {
     return g_pending != nullptr;
+}
+
+bool isMessageDialogShown() {
+    return g_pending != nullptr && g_shown;
 }
 
 }  // namespace MyExt

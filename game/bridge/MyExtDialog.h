@@ -35,6 +35,9 @@ public:
 void onMessageBoxResult(int result);
 // Whether a handler waits for an answer (for tests).
 bool hasPendingMessageBoxCallback();
+// Whether the activity was asked to show the dialog a handler waits on: an
+// activity without the method shows none, and nothing covers the table.
+bool isMessageDialogShown();
 
 // The app's activity class and its package id.
 constexpr const char* kActivityClass = "org/quillmoor/desk/AppActivity";

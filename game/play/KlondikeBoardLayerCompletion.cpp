@@ -5,6 +5,7 @@
 #include "game/persistence/SettingsKlondike.h"
 #include "game/table/CardSpriteKlondike.h"
 #include "game/table/KlondikeBoardLayer.h"
+#include "game/table/TouchArea.h"
 #include "game/table/UIManagerKlondike.h"
 
 using namespace engine;
@@ -21,6 +22,7 @@ void KlondikeBoardLayer::checkAutoComplete() {
         Button* button =
             Button::create("auto_complete.png", "auto_complete_press.png", "auto_complete.png", TextureResType::PLIST);
         autoCompleteButton = button;
+        padTouchArea(button);
         button->setPosition(visibleOrigin.x + 0.5f * visibleSize.width, visibleOrigin.y + 0.2f * visibleSize.height);
         addChild(button, 200);
         button->addTouchEventListener(

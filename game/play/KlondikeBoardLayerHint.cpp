@@ -1,6 +1,7 @@
 // Hints: ghost copies of the cards glide to where they could go, one per second.
 #include "engine/core/Action.h"
 #include "game/persistence/SettingsKlondike.h"
+#include "game/play/SolverLink.h"
 #include "game/table/CardSpriteKlondike.h"
 #include "game/table/KlondikeBoardLayer.h"
 #include "game/table/UIManagerKlondike.h"
@@ -23,6 +24,9 @@ void KlondikeBoardLayer::HintNew() {
         if (isTableauPile(m.fromPile) || m.fromPile == PILE_WASTE) hints.push_back({m.fromPile, m.toPile, m.card});
 
     if (hints.empty()) {
+        // No card can move: the game may be lost. The solver answers off the
+        // frame, in the game's box; meanwhile the hint shows as ever.
+        solverlink::ask();
         const CardList& stock = pile(PILE_STOCK);
         if (!stock.empty()) {
             hints.push_back({PILE_STOCK, PILE_WASTE, stock.back()});

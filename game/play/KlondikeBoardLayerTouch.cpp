@@ -65,6 +65,7 @@ void KlondikeBoardLayer::beginTouchAt(Vec2 p) {
     touchState = TOUCH_STATE_TAP;
     selectedCardId = selectedPile = -1;
     listDragCardId.clear();
+    dragPickedAt.clear();
 }
 
 // An empty stock turns the waste back at once; otherwise the card to draw is
@@ -161,17 +162,24 @@ void KlondikeBoardLayer::onTouchMoved(Touch* touch, Event*) {
     }
     Vec2 p = convertToNodeSpace(touch->getLocation());
     float zone = uiManagerKlondike()->getCardSize().width * kTapZone;
-    if (std::fabs(p.x - touchBeganPoint.x) <= zone && std::fabs(p.y - touchBeganPoint.y) <= zone) {
-        touchState = TOUCH_STATE_TAP;
-        return;
+    const Vec2 offset = p - touchBeganPoint;
+    const bool inZone = std::fabs(offset.x) <= zone && std::fabs(offset.y) <= zone;
+    touchState = inZone ? TOUCH_STATE_TAP : TOUCH_STATE_DRAG;
+    // Until the finger first leaves the tap zone the cards stay put. From then
+    // on they sit at the whole offset from the press, never a sum of deltas:
+    // the moves swallowed inside the zone would otherwise leave them behind.
+    if (dragPickedAt.empty()) {
+        if (inZone) return;
+        for (int id : listDragCardId) {
+            CardSpriteKlondike* card = sprite(id);
+            dragPickedAt.push_back(card ? card->getPosition() : Vec2());
+        }
     }
-    touchState = TOUCH_STATE_DRAG;
     Vec2 previous;
-    for (size_t i = 0; i < listDragCardId.size(); ++i) {
+    for (size_t i = 0; i < listDragCardId.size() && i < dragPickedAt.size(); ++i) {
         CardSpriteKlondike* card = sprite(listDragCardId[i]);
         if (!card) continue;
-        Vec2 at = i == 0 ? card->getPosition() + touch->getDelta()
-                         : Vec2(previous.x, previous.y - kDragStep * cardSize.height);
+        Vec2 at = i == 0 ? dragPickedAt[0] + offset : Vec2(previous.x, previous.y - kDragStep * cardSize.height);
         card->setPosition(at);
         card->setLocalZOrder(100 + static_cast<int>(i));
         card->setScale(1.1f);
@@ -241,6 +249,7 @@ void KlondikeBoardLayer::putDraggedCardsBack() {
     }
     selectedCardId = selectedPile = -1;
     listDragCardId.clear();
+    dragPickedAt.clear();
 }
 
 bool KlondikeBoardLayer::checkCardIsCanAutoMove(Vec2 point, int fromPile) {

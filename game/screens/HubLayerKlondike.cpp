@@ -5,6 +5,7 @@
 
 #include "engine/core/Director.h"
 #include "game/persistence/SettingsKlondike.h"
+#include "game/screens/KlondikeGameScene.h"
 
 using namespace engine;
 
@@ -70,6 +71,8 @@ bool HubLayerKlondike::init() {
 void HubLayerKlondike::update(float dt) {
     SettingsKlondike* settings = settingsKlondike();
     if (settings->gameState != GAME_STATE_PLAYING) return;
+    // The popups pause the game; a box or prompt over the table stops the clock too.
+    if (KlondikeGameScene::isTableCoveredByBox()) return;
     timeAccumulator += dt;
     // However long the frame, it counts one second at most.
     if (timeAccumulator >= 1.0f) {

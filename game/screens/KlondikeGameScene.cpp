@@ -77,6 +77,16 @@ void KlondikeGameScene::onKeyReleased(KeyCode key, Event*) {
 }
 
 void KlondikeGameScene::onBackKey() {
+    // A phone's back closes what is on top before it leaves anything.
+    if (menuLayer && menuLayer->closeTopmostPopup()) return;
+    askToQuit();
+}
+
+bool KlondikeGameScene::isTableCoveredByBox() {
+    return MyExt::isMessageDialogShown() || engine::isMessageBoxOpen();
+}
+
+void KlondikeGameScene::askToQuit() {
     settingsKlondike()->saveData();
     Store::getInstance()->flush();
     MyExt::_msgBox box;
@@ -130,6 +140,14 @@ void KlondikeGameScene::showLayerWinGame() {
     winLayer->gameScene = this;
     winLayer->setTag(TAG_WIN_LAYER);
     addChild(winLayer);
+    // The win screen has no buttons of its own: the bar comes in, so that Play
+    // (then New Game or Replay) is one tap away.
+    // (A deal hides the bar and leaves the toggle saying shown, so the bar is
+    // brought in whatever the toggle says.)
+    if (menuLayer) {
+        menuLayer->isMenuShown = true;
+        menuLayer->showMenu();
+    }
 }
 
 void KlondikeGameScene::hideLayerWinGame() {

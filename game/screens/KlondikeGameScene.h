@@ -34,8 +34,12 @@ public:
     void showLayerWinGame() override;
     void hideLayerWinGame() override;
 
-    // The back key's quit flow; the menu's back button runs the same.
+    // The back key: closes the popup on top first; with none open, the quit flow.
     void onBackKey();
+    // The quit flow of the back key and the menu's back button: save, flush, ask.
+    void askToQuit();
+    // A box or prompt over the table (the popups pause the game themselves).
+    static bool isTableCoveredByBox();
 
     engine::Vec2 visibleOrigin;
     engine::Size visibleSize;

@@ -10,7 +10,10 @@
 #include "game/bridge/MyExtDialog.h"
 #include "game/bridge/SoundHelper.h"
 #include "game/persistence/SettingsKlondike.h"
+#include "game/play/SolverLink.h"
 #include "game/screens/KlondikeGameScene.h"
+#include "game/screens/StatisticsBox.h"
+#include "game/table/TouchArea.h"
 
 using namespace engine;
 
@@ -28,6 +31,12 @@ constexpr const char* kCreditText = "Quillmoor Desk, version " QD_GAME_VERSION
                                     "Font: Liberation Sans, under the SIL Open Font License 1.1.";
 constexpr const char* kOptionOn = "public/btn_optionsmall_press.png";
 constexpr const char* kOptionOff = "public/btn_optionsmall.png";
+// The web page has no store for More Games to open: Statistics takes its row.
+#ifdef __EMSCRIPTEN__
+constexpr bool kHasStore = false;
+#else
+constexpr bool kHasStore = true;
+#endif
 
 using Handler = void (MenuKlondike::*)(Ref*, Widget::TouchEventType);
 
@@ -64,10 +73,10 @@ void slide(Node* node, Vec2 to, int tag, bool stopEverything) {
     node->runAction(move);
 }
 
-// The rectangle of a popup's (or the bar's) background centred on it, bounds included.
+// The rectangle of a popup's (or the bar's) background, bounds included.
 bool insidePopup(Node* popup, Sprite* background, Vec2 p) {
     Size s = background->getContentSize();
-    Vec2 c = popup->getPosition();
+    Vec2 c = popup->getPosition() + background->getPosition();
     return Rect(c.x - s.width / 2, c.y - s.height / 2, s.width, s.height).containsPoint(p);
 }
 
@@ -101,6 +110,7 @@ CheckBox* optionBox(bool on, Vec2 position) {
     box->setSelected(false);
     box->setPosition(position);
     box->setScale(1.1f);
+    padTouchArea(box);
     return box;
 }
 
@@ -143,48 +153,62 @@ void MenuKlondike::onEnter() {
     menuBar->setPosition(ox + 0.5f * W, oy + 0.5f * Hb);
 
     btnOption = frameButton("btn_option.png", "btn_option_press.png");
+    padTouchArea(btnOption);
     btnOption->setPosition(ox - 0.5f * Wb + 0.5f * btnOption->getContentSize().width, 0);
     bind(this, btnOption, &MenuKlondike::touchEventOptionButton);
     menuBar->addChild(btnOption);
 
     btnPlay = frameButton("btn_play.png", "btn_play_press.png");
+    padTouchArea(btnPlay);
     btnPlay->setPosition(ox + 0.4f * W - 0.5f * Wb, 0);
     bind(this, btnPlay, &MenuKlondike::touchEventPlayButton);
     menuBar->addChild(btnPlay);
 
     btnHint = frameButton("btn_hint.png", "btn_hint_press.png");
+    padTouchArea(btnHint);
     btnHint->setPosition(ox + 0.65f * W - 0.5f * Wb, 0);
     bind(this, btnHint, &MenuKlondike::touchEventHintButton);
     menuBar->addChild(btnHint);
 
     btnUndo = frameButton("btn_undo.png", "btn_undo_press.png");
+    padTouchArea(btnUndo);
     const float undoWidth = btnUndo->getContentSize().width;
     btnUndo->setPosition(ox + W - 0.5f * Wb - 0.5f * undoWidth, 0);
     bind(this, btnUndo, &MenuKlondike::touchEventUndoButton);
     menuBar->addChild(btnUndo);
 
     btnInfo = frameButton("btn_info.png", "btn_info.png");
+    padTouchArea(btnInfo);
     const float infoHeight = btnInfo->getContentSize().height;
     btnInfo->setPosition(ox + W - 0.5f * undoWidth, oy + Hb + infoHeight);
     bind(this, btnInfo, &MenuKlondike::touchEventInfoButton);
     addChild(btnInfo);
 
     btnBack = fileButton("public/btn_back.png");
+    padTouchArea(btnBack);
     btnBack->setPosition(ox + 0.5f * undoWidth, oy + Hb + infoHeight);
     bind(this, btnBack, &MenuKlondike::touchEventBackButton);
     addChild(btnBack);
     isMenuShown = true;
 
     // The play popup, parked below the bottom edge and, until first closed, visible.
+    // Its rows stand a finger's height apart; a fourth row (More Games and
+    // Statistics both) lengthens the background downwards, so the Part's three
+    // keep their places.
     popupPlay = Node::create();
     addChild(popupPlay);
-    popupPlayBackground = Sprite::createWithSpriteFrameName("popup_play.png");
+    popupPlayBackground = Sprite::createWithSpriteFrameName(kHasStore ? "popup_play_tall.png" : "popup_play.png");
     popupPlayBackground->setOpacity(128);
-    popupPlayBackground->setPosition(0, 0);
+    if (kHasStore) {
+        Sprite* threeRows = Sprite::createWithSpriteFrameName("popup_play.png");
+        popupPlayLift = 0.5f * (popupPlayBackground->getContentSize().height - threeRows->getContentSize().height);
+    }
+    popupPlayBackground->setPosition(0, -popupPlayLift);
     popupPlay->addChild(popupPlayBackground);
-    popupPlay->setPosition(ox + 0.5f * W, oy - 0.5f * popupPlayBackground->getContentSize().height);
+    popupPlay->setPosition(ox + 0.5f * W, oy - 0.5f * popupPlayBackground->getContentSize().height - popupPlayLift);
 
     btnReplay = frameButton("btn_replay.png", "btn_replay_press.png");
+    padTouchArea(btnReplay);
     btnReplay->setPosition(0, 0);
     bind(this, btnReplay, &MenuKlondike::touchEventReplayButton);
     popupPlay->addChild(btnReplay);
@@ -192,14 +216,25 @@ void MenuKlondike::onEnter() {
     const float replayHalf = 0.5f * btnReplay->getContentSize().height;
 
     btnNewGame = frameButton("btn_newgame.png", "btn_newgame_press.png");
+    padTouchArea(btnNewGame);
     btnNewGame->setPosition(0, replayY + replayHalf + btnNewGame->getContentSize().height);
     bind(this, btnNewGame, &MenuKlondike::touchEventNewGameButton);
     popupPlay->addChild(btnNewGame);
 
-    btnMoreGames = fileButton("public/more_games.png");
-    btnMoreGames->setPosition(0, replayY - replayHalf - btnMoreGames->getContentSize().height);
-    bind(this, btnMoreGames, &MenuKlondike::touchEventHighScoreButton);
-    popupPlay->addChild(btnMoreGames);
+    float below = replayY;
+    if (kHasStore) {
+        btnMoreGames = fileButton("public/more_games.png");
+        padTouchArea(btnMoreGames);
+        btnMoreGames->setPosition(0, replayY - replayHalf - btnMoreGames->getContentSize().height);
+        bind(this, btnMoreGames, &MenuKlondike::touchEventHighScoreButton);
+        popupPlay->addChild(btnMoreGames);
+        below = btnMoreGames->getPositionY();
+    }
+    btnStatistics = frameButton("btn_statistics.png", "btn_statistics_press.png");
+    padTouchArea(btnStatistics);
+    btnStatistics->setPosition(0, below - replayHalf - btnStatistics->getContentSize().height);
+    bind(this, btnStatistics, &MenuKlondike::touchEventStatisticsButton);
+    popupPlay->addChild(btnStatistics);
 
     loadPopupOption();
 }
@@ -219,6 +254,7 @@ void MenuKlondike::loadPopupOption() {
     popupOption->setPosition(ox + 0.5f * W, oy - 0.5f * Ho);
 
     btnCloseOption = frameButton("btn_close.png", "btn_close.png");
+    padTouchArea(btnCloseOption);
     const Size closeSize = btnCloseOption->getContentSize();
     btnCloseOption->setPosition(0.5f * Wo - 0.5f * closeSize.width, 0.5f * Ho - 0.5f * closeSize.height);
     bind(this, btnCloseOption, &MenuKlondike::touchEventCloseOptionButton);
@@ -245,6 +281,9 @@ void MenuKlondike::loadPopupOption() {
     btnBg3->setPosition(choices.x + 1.2f * btnBg3->getContentSize().width, choices.y);
     bind(this, btnBg3, &MenuKlondike::touchEventbtnBg3);
     popupOption->addChild(btnBg3);
+
+    // Padded after they are placed: the row keeps the Part's spacing.
+    for (Button* choice : {btnBg1, btnBg2, btnBg3}) padTouchArea(choice);
 
     bgSelectFrame = Sprite::createWithSpriteFrameName("stroke_black.png");
     Button* chosen = s->bgColor == 1 ? btnBg1 : s->bgColor == 2 ? btnBg2 : btnBg3;
@@ -302,6 +341,24 @@ void MenuKlondike::loadPopupOption() {
             st->gameMode = GAME_MODE_DRAW_THREE;
     }));
     popupOption->addChild(checkBoxDraw);
+
+    // Winnable deals, where a solver runs: a row above the Part's four, clear
+    // of the background choices. Unlike theirs, its box shows the setting by
+    // being checked, so it can follow a change made by the key while hidden.
+    if (solverlink::available()) {
+        labelWinnableDeals = optionLabel("Winnable deals", {-0.4f * Wo, 0.25f * Ho});
+        popupOption->addChild(labelWinnableDeals);
+        checkBoxWinnableDeals = CheckBox::create(kOptionOff, kOptionOn, TextureResType::LOCAL);
+        checkBoxWinnableDeals->setSelected(solverlink::winnableDealsOn());
+        checkBoxWinnableDeals->setPosition(boxX, labelWinnableDeals->getPositionY());
+        checkBoxWinnableDeals->setScale(1.1f);
+        padTouchArea(checkBoxWinnableDeals);
+        checkBoxWinnableDeals->addTouchEventListener(onTap([this] {
+            // A new game takes a proved winnable deal when one is ready, as with the key.
+            solverlink::setWinnableDeals(checkBoxWinnableDeals->isSelected());
+        }));
+        popupOption->addChild(checkBoxWinnableDeals);
+    }
 }
 
 void MenuKlondike::updateMenu() {
@@ -337,7 +394,7 @@ void MenuKlondike::activePopupPlay() {
     pauseForPopup();
     float Hp = popupPlayBackground->getContentSize().height;
     float Hb = menuBarBackground->getContentSize().height;
-    slide(popupPlay, {visibleOrigin.x + 0.5f * visibleSize.width, visibleOrigin.y + 0.5f * Hp + Hb},
+    slide(popupPlay, {visibleOrigin.x + 0.5f * visibleSize.width, visibleOrigin.y + 0.5f * Hp + Hb + popupPlayLift},
           TAG_POPUP_PLAY_OPEN, false);
 }
 
@@ -347,12 +404,13 @@ void MenuKlondike::inActivePopupPlay() {
     isPopupPlayOpen = false;
     resumeAfterPopup();
     float Hp = popupPlayBackground->getContentSize().height;
-    slide(popupPlay, {visibleOrigin.x + 0.5f * visibleSize.width, visibleOrigin.y - 0.5f * Hp}, TAG_POPUP_PLAY_CLOSE,
-          false);
+    slide(popupPlay, {visibleOrigin.x + 0.5f * visibleSize.width, visibleOrigin.y - 0.5f * Hp - popupPlayLift},
+          TAG_POPUP_PLAY_CLOSE, false);
 }
 
 void MenuKlondike::activePopupOption() {
     if (!popupOption) return;
+    if (checkBoxWinnableDeals) checkBoxWinnableDeals->setSelected(solverlink::winnableDealsOn());
     hideMenu();
     popupOption->setVisible(true);
     if (popupPlay && popupPlay->isVisible()) inActivePopupPlay();
@@ -371,14 +429,50 @@ void MenuKlondike::inActivePopupOption() {
           TAG_POPUP_OPTION_CLOSE, false);
 }
 
+bool MenuKlondike::closeTopmostPopup() {
+    // Before its first opening the popup lies visible but parked below the screen.
+    if (popupOption && popupOption->isVisible() &&
+        (popupOption->getActionByTag(TAG_POPUP_OPTION_OPEN) || popupOption->getPositionY() > visibleOrigin.y)) {
+        click();
+        hideMenu();
+        inActivePopupOption();
+        return true;
+    }
+    if (isPopupPlayOpen) {
+        inActivePopupPlay();
+        return true;
+    }
+    return false;
+}
+
 void MenuKlondike::touchEventPlayButton(Ref*, Widget::TouchEventType type) {
     if (!tapEnded(type) || gameState() == GAME_STATE_AUTO_COMPLETE) return;
     click();
     if (!isPopupPlayOpen) activePopupPlay();
 }
 
+// A press held long asks whether the game can still be won, where a solver
+// runs; the release then shows no hint.
 void MenuKlondike::touchEventHintButton(Ref*, Widget::TouchEventType type) {
-    if (!tapEnded(type) || gameState() != GAME_STATE_PLAYING) return;
+    if (type == Widget::TouchEventType::BEGAN) {
+        hintLongPressed = false;
+        btnHint->stopActionByTag(TAG_HINT_LONG_PRESS);
+        if (!solverlink::available()) return;
+        Action* wait = Sequence::create({DelayTime::create(kHintLongPressSeconds), CallFunc::create([this] {
+                                             if (gameState() != GAME_STATE_PLAYING) return;
+                                             hintLongPressed = true;
+                                             click();
+                                             solverlink::ask();
+                                         })});
+        wait->setTag(TAG_HINT_LONG_PRESS);
+        btnHint->runAction(wait);
+        return;
+    }
+    if (type == Widget::TouchEventType::MOVED) return;
+    btnHint->stopActionByTag(TAG_HINT_LONG_PRESS);
+    const bool longPress = hintLongPressed;
+    hintLongPressed = false;
+    if (!tapEnded(type) || longPress || gameState() != GAME_STATE_PLAYING) return;
     click();
     if (gameScene) gameScene->DoHintGame();
 }
@@ -403,7 +497,7 @@ void MenuKlondike::touchEventInfoButton(Ref*, Widget::TouchEventType type) {
 void MenuKlondike::touchEventBackButton(Ref*, Widget::TouchEventType type) {
     if (!tapEnded(type)) return;
     // The same quit flow as the device's back key: save, flush, then ask.
-    if (gameScene) gameScene->onBackKey();
+    if (gameScene) gameScene->askToQuit();
 }
 
 void MenuKlondike::touchEventNewGameButton(Ref*, Widget::TouchEventType type) {
@@ -428,6 +522,13 @@ void MenuKlondike::touchEventHighScoreButton(Ref*, Widget::TouchEventType type) 
     if (!tapEnded(type)) return;
     click();
     openURL(std::string("market://search?q=pub:") + kPublisher);
+}
+
+void MenuKlondike::touchEventStatisticsButton(Ref*, Widget::TouchEventType type) {
+    if (!tapEnded(type)) return;
+    click();
+    inActivePopupPlay();
+    StatisticsBox::show();
 }
 
 void MenuKlondike::touchEventCloseOptionButton(Ref*, Widget::TouchEventType type) {

@@ -15,6 +15,10 @@ constexpr int TAG_POPUP_PLAY_OPEN = 1996;
 constexpr int TAG_POPUP_PLAY_CLOSE = 1995;
 constexpr int TAG_POPUP_OPTION_OPEN = 1994;
 constexpr int TAG_POPUP_OPTION_CLOSE = 1993;
+// The wait of a long press on the hint button.
+constexpr int TAG_HINT_LONG_PRESS = 1992;
+// A press of the hint button held this long asks the solver instead.
+constexpr float kHintLongPressSeconds = 0.6f;
 
 // The game's controls: the bar along the bottom, the two small buttons above
 // it, the play popup and the options popup, and a listener that closes an
@@ -33,6 +37,9 @@ public:
     void loadPopupOption();
     void activePopupOption();
     void inActivePopupOption();
+    // Closes the open popup as its close button or a touch outside would;
+    // false when none is open.
+    bool closeTopmostPopup();
 
     void touchEventPlayButton(engine::Ref* sender, engine::Widget::TouchEventType type);
     void touchEventUndoButton(engine::Ref* sender, engine::Widget::TouchEventType type);
@@ -43,6 +50,7 @@ public:
     void touchEventNewGameButton(engine::Ref* sender, engine::Widget::TouchEventType type);
     void touchEventReplayButton(engine::Ref* sender, engine::Widget::TouchEventType type);
     void touchEventHighScoreButton(engine::Ref* sender, engine::Widget::TouchEventType type);
+    void touchEventStatisticsButton(engine::Ref* sender, engine::Widget::TouchEventType type);
     void touchEventCloseOptionButton(engine::Ref* sender, engine::Widget::TouchEventType type);
     void touchEventbtnBg1(engine::Ref* sender, engine::Widget::TouchEventType type);
     void touchEventbtnBg2(engine::Ref* sender, engine::Widget::TouchEventType type);
@@ -75,7 +83,12 @@ public:
     engine::Sprite* popupPlayBackground = nullptr;
     engine::Button* btnNewGame = nullptr;
     engine::Button* btnReplay = nullptr;
-    engine::Button* btnMoreGames = nullptr;
+    engine::Button* btnMoreGames = nullptr;  // none where there is no store to open (the web)
+    engine::Button* btnStatistics = nullptr;
+    // How far the play popup's background reaches below the Part's three rows
+    // (a fourth row's worth where both More Games and Statistics stand).
+    float popupPlayLift = 0;
+    bool hintLongPressed = false;
     engine::Node* popupOption = nullptr;
     engine::Sprite* popupOptionBackground = nullptr;
     engine::Button* btnCloseOption = nullptr;
@@ -87,4 +100,7 @@ public:
     engine::CheckBox* checkBoxTimeMoves = nullptr;
     engine::Label* labelDraw = nullptr;
     engine::CheckBox* checkBoxDraw = nullptr;
+    // Only where a solver runs (see SolverLink).
+    engine::Label* labelWinnableDeals = nullptr;
+    engine::CheckBox* checkBoxWinnableDeals = nullptr;
 };

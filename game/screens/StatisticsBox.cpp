@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/core/Platform.h"
+#include "engine/core/Store.h"
+#include "game/bridge/MyExtDialog.h"
 #include "game/persistence/SettingsKlondike.h"
 #include "game/screens/HubLayerKlondike.h"
 
@@ -46,6 +47,50 @@ std::string StatisticsBox::text(const SettingsKlondike& s) {
     return out;
 }
 
+namespace {
+
+class ConfirmResetCallback : public MyExt::MessageBoxCallback {
+public:
+    void onResult(MyExt::_msgBoxResultType result) override {
+        if (result != MyExt::MSGBOX_RESULT_OK) return;
+        SettingsKlondike* s = settingsKlondike();
+        StatisticsBox::reset(*s);
+        s->saveData();
+        engine::Store::getInstance()->flush();
+        StatisticsBox::show();  // the zeros, so the player sees it done
+    }
+};
+
+class StatisticsCallback : public MyExt::MessageBoxCallback {
+public:
+    void onResult(MyExt::_msgBoxResultType result) override {
+        if (result != MyExt::MSGBOX_RESULT_OK) return;
+        MyExt::_msgBox box;
+        box.title = StatisticsBox::kConfirmTitle;
+        box.message = StatisticsBox::kConfirmText;
+        box.positiveButton = StatisticsBox::kReset;
+        box.negativeButton = StatisticsBox::kCancel;
+        MyExt::Dialog::openMessageDialog(box, new ConfirmResetCallback());
+    }
+};
+
+}  // namespace
+
 void StatisticsBox::show() {
-    engine::messageBox(text(*settingsKlondike()), kTitle);
+    const std::string shown = text(*settingsKlondike());
+    MyExt::_msgBox box;
+    box.title = kTitle;
+    box.message = shown.c_str();
+    box.positiveButton = kReset;
+    box.negativeButton = kClose;
+    MyExt::Dialog::openMessageDialog(box, new StatisticsCallback());
+}
+
+void StatisticsBox::reset(SettingsKlondike& s) {
+    s.totalGamePlayed = 0;
+    s.totalWinStandard = 0;
+    s.totalScoreStandard = 0;
+    s.highTime = kNoBestTime;
+    s.currentWinStreak = 0;
+    s.longestWinStreak = 0;
 }

@@ -115,6 +115,8 @@ public:
     std::vector<CardSpriteKlondike*> cardSprites;
     std::vector<int32_t> listDragCardId;
     engine::Vec2 touchBeganPoint;
+    // Where each dragged card lay when the drag began; empty until it has.
+    std::vector<engine::Vec2> dragPickedAt;
     int32_t selectedCardId = -1;
     int32_t selectedPile = -1;
     engine::Size cardSize;

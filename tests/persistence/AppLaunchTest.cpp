@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "app/desktop/WonTable.h"
+#include "app/shell/WonTable.h"
 #include "engine/backend/headless/Harness.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Store.h"

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "BoardFixture.h"
 #include "game/table/FaceDownCardSpriteKlondike.h"
@@ -163,6 +164,36 @@ TEST_F(BoardTest, ADragBackIntoTheTapZoneReleasedOffTheCardStillPutsItBack) {
     EXPECT_EQ(card("9H")->getScale(), 1.0f);
     EXPECT_EQ(card("9H")->getLocalZOrder(), 0);
     expectTableMatchesModel();
+}
+
+// Circles that pass back through the press point, where the tap zone swallows
+// moves: the card must stay exactly under the finger all the way round.
+TEST_F(BoardTest, ADraggedCardStaysUnderTheFingerThroughCirclesBackAcrossThePressPoint) {
+    resumeWith({{3, "9H"}, {5, "4C"}});
+    const float w = cardSize().width;
+    const Vec2 grip = at("9H") + Vec2(0.2f * w, 0.1f * w);
+    const Vec2 grab = at("9H") - grip;
+    const float radius = 1.5f * w;
+    const Vec2 centre = grip + Vec2(radius, 0);
+    harness->touchDown(grip);
+    Vec2 finger = grip;
+    for (int i = 1; i <= 400; ++i) {
+        const float a = 3.14159265f + 0.157f * static_cast<float>(i);  // 10 turns, 40 events each
+        finger = centre + Vec2(radius * std::cos(a), radius * std::sin(a));
+        harness->touchMove(finger);
+        step(0.025f);
+        if (board->touchState == TOUCH_STATE_DRAG) {
+            const Vec2 off = at("9H") - grab - finger;
+            ASSERT_LT(std::hypot(off.x, off.y), 0.5f) << "event " << i;
+        }
+    }
+    // Back inside the tap zone after the drag began, the card still follows.
+    harness->touchMove(grip + Vec2(0.1f * w, 0));
+    const Vec2 off = at("9H") - grab - (grip + Vec2(0.1f * w, 0));
+    EXPECT_LT(std::hypot(off.x, off.y), 0.5f);
+    harness->touchUp(grip + Vec2(0.1f * w, 0));
+    settle();
+    EXPECT_EQ(pileText(3), "9H");
 }
 
 TEST_F(BoardTest, TappingTheFaceDownOrBareTableTogglesTheMenuAndClaimsNothing) {

@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "BoardFixture.h"
+#include "game/play/SolverLink.h"
 #include "tests/rules/RulesFixture.h"
 
 using namespace engine;
@@ -181,6 +182,24 @@ TEST_F(BoardTest, WithoutAMoveTheHintPointsAtTheStock) {
     EXPECT_EQ(children(TAG_HINT_GHOST), 0);
     settle();
     EXPECT_EQ(top->getPosition(), pilePoint(PILE_STOCK));
+}
+
+// No card can move: the solver is asked (its answer comes later, in a box)
+// and the stock hint shows meanwhile; with a card to move it is not asked.
+TEST_F(BoardTest, AHintWithNoCardToMoveAsksTheSolverAndStillShows) {
+    int asked = 0;
+    solverlink::install({[&asked] { ++asked; }, [](bool) {}});
+    resumeWith({{0, "9H"}});
+    scene->DoHintGame();
+    step();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(board->cardSprites[model()->listPile[PILE_STOCK].back().cardId]->getNumberOfRunningActionsByTag(
+                  CARD_ACTION_VIBRATE),
+              1u);
+    resumeWith({{0, "9H"}, {1, "8S"}});
+    scene->DoHintGame();
+    EXPECT_EQ(asked, 1);
+    solverlink::install({});
 }
 
 TEST_F(BoardTest, WithAnEmptyStockTheRecycleSignBlinks) {

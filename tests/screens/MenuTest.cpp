@@ -26,8 +26,10 @@ protected:
     float Hp() const { return size(menu->popupPlayBackground).height; }
     Vec2 barShown() const { return {0.5f * W(), 0.5f * Hb()}; }
     Vec2 barHidden() const { return {0.5f * W(), -0.5f * Hb()}; }
-    Vec2 popupOpen() const { return {0.5f * W(), 0.5f * Hp() + Hb()}; }
-    Vec2 popupParked() const { return {0.5f * W(), -0.5f * Hp()}; }
+    // The background reaches `popupPlayLift` below the Part's three rows where a fourth stands.
+    float lift() const { return menu->popupPlayLift; }
+    Vec2 popupOpen() const { return {0.5f * W(), 0.5f * Hp() + Hb() + lift()}; }
+    Vec2 popupParked() const { return {0.5f * W(), -0.5f * Hp() - lift()}; }
 
     // Both parked popups count as open until first closed: two touches on the
     // bare table close them (and toggle the bar twice, leaving it shown).
@@ -85,6 +87,12 @@ TEST_F(MenuTest, LayoutOfTheBarAndThePlayPopup) {
          menu->popupPlay,
          {0, -replayHalf - size(menu->btnMoreGames).height},
          image(menu->btnMoreGames)},
+        {"statistics, a row below more games",
+         menu->btnStatistics,
+         menu->popupPlay,
+         {0, -2 * replayHalf - size(menu->btnMoreGames).height - size(menu->btnStatistics).height},
+         image(menu->btnStatistics)},
+        {"background, lengthened downwards", menu->popupPlayBackground, menu->popupPlay, {0, -lift()}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,7 +110,11 @@ TEST_F(MenuTest, LayoutOfTheBarAndThePlayPopup) {
     EXPECT_EQ(image(menu->btnNewGame), "btn_newgame.png");
     EXPECT_EQ(image(menu->btnReplay), "btn_replay.png");
     EXPECT_EQ(image(menu->btnMoreGames), "public/more_games.png");
-    EXPECT_EQ(menu->popupPlayBackground->getResourceName(), "popup_play.png");
+    EXPECT_EQ(image(menu->btnStatistics), "btn_statistics.png");
+    // Where More Games stands too (not the web), the background holds four rows.
+    EXPECT_EQ(menu->popupPlayBackground->getResourceName(), "popup_play_tall.png");
+    EXPECT_NEAR(2 * lift(), 0.5f * size(menu->btnReplay).height + size(menu->btnStatistics).height, 1)
+        << "one row more";
     EXPECT_EQ(menu->popupPlayBackground->getOpacity(), 128);
     EXPECT_EQ(menu->menuBarBackground->getLocalZOrder(), -1);
     EXPECT_TRUE(menu->isMenuShown);
@@ -443,7 +455,7 @@ TEST_F(MenuTest, TheEdgeOfTheOpenPopupIsInside) {
     tapWidget(menu->btnPlay);
     advance(0.3);
     const Size s = size(menu->popupPlayBackground);
-    const Vec2 corner = popupOpen() + Vec2(-0.5f * s.width, 0.5f * s.height);
+    const Vec2 corner = popupOpen() + Vec2(-0.5f * s.width, 0.5f * s.height - lift());
     harness->tap(corner);
     EXPECT_TRUE(menu->isPopupPlayOpen) << "swallowed";
     EXPECT_TRUE(menu->isMenuShown) << "the board never heard it";

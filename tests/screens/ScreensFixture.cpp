@@ -19,7 +19,9 @@ using namespace engine;
 namespace screens_test {
 
 void EngineTest::SetUp() {
-    harness = std::make_unique<headless::Harness>(headless::Harness::Options::withResources(QD_RESOURCE_ROOT));
+    auto options = headless::Harness::Options::withResources(QD_RESOURCE_ROOT);
+    options.frameSize = frameSize;
+    harness = std::make_unique<headless::Harness>(options);
     answerAllPending();
     delete KlondikeManager::getInstance();
     KlondikeManager::releaseInstance();
@@ -93,7 +95,13 @@ Vec2 GameScreenTest::bareTable() const {
     // Between the columns' cards and the open play popup, which rests on the
     // bar: that band of the screen stays bare after a deal.
     Size v = Director::getInstance()->getVisibleSize();
-    return {v.width * 0.5f, v.height * 0.4f};
+    if (!menu || !menu->popupPlayBackground || !UIManagerKlondike::instance) return {v.width * 0.5f, v.height * 0.4f};
+    const float popupTop =
+        menu->menuBarBackground->getContentSize().height + menu->popupPlayBackground->getContentSize().height;
+    const UIManagerKlondike* ui = UIManagerKlondike::instance;
+    const float cardH = ui->getCardSize().height;
+    const float dealtBottom = ui->pilePositions[PILE_TABLEAU_LAST].y - 1.2f * cardH - 0.5f * cardH;
+    return {v.width * 0.5f, 0.5f * (popupTop + dealtBottom)};
 }
 
 }  // namespace screens_test

@@ -54,6 +54,8 @@ protected:
     static bool storedBool(const std::string& key, bool fallback);
 
     static constexpr float kDt = 0.05f;
+    // The screen of the next SetUp (restart() picks up a change).
+    engine::Size frameSize{1080, 1920};
     std::unique_ptr<engine::headless::Harness> harness;
     ActivityRecord activity;
 };

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "ScreensFixture.h"
+#include "game/bridge/MyExtDialog.h"
 #include "game/rules/KlondikeManager.h"
 #include "game/screens/MenuKlondike.h"
 #include "game/screens/StatisticsBox.h"
@@ -72,13 +73,51 @@ TEST_F(StatisticsTest, ADealAfterAMoveEndsTheStreakAnUntouchedDealDoesNot) {
     EXPECT_EQ(settings()->longestWinStreak, 4);
 }
 
-TEST_F(StatisticsTest, ShowOpensTheSimpleMessageBox) {
+// By touch: Play, then Statistics; Reset asks again, and only a second yes
+// clears the figures (kept in the store) while the game on the table stays.
+TEST_F(StatisticsTest, ThePlayPopupOpensTheBoxWhoseResetAsksFirst) {
+    installActivity();
     start();
+    SettingsKlondike* s = settings();
+    s->totalGamePlayed = 9;
+    s->totalWinStandard = 4;
+    s->highTime = 120;
+    s->totalScoreStandard = 700;
+    s->currentWinStreak = 2;
+    s->longestWinStreak = 3;
+    const std::string before = StatisticsBox::text(*s);
+    tapWidget(menu->btnPlay);
+    advance(0.3);
+    tapWidget(menu->btnStatistics);
+    EXPECT_FALSE(menu->isPopupPlayOpen) << "the box takes the popup's place";
+    ASSERT_EQ(activity.dialogs.size(), 1u);
+    EXPECT_EQ(activity.dialogs[0], (std::vector<std::string>{"Statistics", before, "Reset", "Close"}));
+
+    // Close, and Reset then Cancel, lose nothing.
+    MyExt::onMessageBoxResult(MyExt::MSGBOX_RESULT_CANCEL);
     StatisticsBox::show();
-    const auto& boxes = harness->backend().messageBoxes;
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, "Statistics");
-    EXPECT_EQ(boxes[0].message, StatisticsBox::text(*settings()));
+    MyExt::onMessageBoxResult(MyExt::MSGBOX_RESULT_OK);
+    ASSERT_EQ(activity.dialogs.size(), 3u);
+    EXPECT_EQ(activity.dialogs[2][0], StatisticsBox::kConfirmTitle);
+    EXPECT_EQ(activity.dialogs[2][2], "Reset");
+    EXPECT_EQ(activity.dialogs[2][3], "Cancel");
+    MyExt::onMessageBoxResult(MyExt::MSGBOX_RESULT_CANCEL);
+    EXPECT_EQ(StatisticsBox::text(*s), before);
+    EXPECT_FALSE(MyExt::hasPendingMessageBoxCallback());
+
+    const int move = s->currentMove;
+    StatisticsBox::show();
+    MyExt::onMessageBoxResult(MyExt::MSGBOX_RESULT_OK);
+    MyExt::onMessageBoxResult(MyExt::MSGBOX_RESULT_OK);
+    SettingsKlondike first;
+    EXPECT_EQ(StatisticsBox::text(*s), StatisticsBox::text(first));
+    EXPECT_EQ(s->currentMove, move);
+    ASSERT_EQ(activity.dialogs.size(), 6u) << "the cleared figures are shown";
+    EXPECT_EQ(activity.dialogs[5][1], StatisticsBox::text(first));
+    // Kept: a fresh launch reads the cleared record.
+    SettingsKlondike fresh;
+    fresh.loadData();
+    EXPECT_EQ(StatisticsBox::text(fresh), StatisticsBox::text(first));
 }
 
 }  // namespace

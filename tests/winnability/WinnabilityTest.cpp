@@ -5,8 +5,11 @@
 #include "app/desktop/Winnability.h"
 #include "engine/backend/headless/HeadlessAudio.h"
 #include "engine/core/AudioEngine.h"
+#include "engine/core/JavaBridge.h"
+#include "game/bridge/MyExtDialog.h"
 #include "game/persistence/SettingsKlondike.h"
 #include "game/rules/KlondikeSolver.h"
+#include "tests/play/BoardFixture.h"
 #include "tests/rules/RulesFixture.h"
 
 using namespace winnability;
@@ -32,8 +35,29 @@ TEST(Winnability, MovesReadAsAPlayerWouldSayThem) {
 TEST(Winnability, MessagesSayWhatTheSolverFound) {
     EXPECT_EQ(message({Verdict::Kind::StillWinnable, 0}), "This game can still be won.");
     EXPECT_EQ(message({Verdict::Kind::WinnableAfterUndos, 4}),
-              "This game can no longer be won. Undo 4 moves to get back to a position that can.");
+              "This game can no longer be won. Undo 4 moves to get back to a game that can be won.");
+    EXPECT_EQ(message({Verdict::Kind::WinnableAfterUndos, 1}),
+              "This game can no longer be won. Undo 1 move to get back to a game that can be won.");
     EXPECT_EQ(message({Verdict::Kind::NoAnswer, 0}), "No answer in time.");
+    // A game resumed without its history: lost, but not known to have been lost as dealt.
+    const std::string unknown = message({Verdict::Kind::NeverWinnable, 0}, false);
+    EXPECT_EQ(unknown.rfind("This game cannot be won from here.", 0), 0u) << unknown;
+    EXPECT_NE(unknown.find("not known"), std::string::npos) << unknown;
+    EXPECT_EQ(unknown.find("from the start"), std::string::npos) << unknown;
+}
+
+TEST(Winnability, OnlyAPositionAsDealtCountsAsTheDeal) {
+    KlondikeManager m;
+    m.DoDealCard(KlondikeManager().listCardDeck);
+    EXPECT_TRUE(isDealtPosition(m.listPile));
+    auto drawn = m.listPile;
+    drawn[PILE_WASTE].push_back({drawn[PILE_STOCK].back().cardId, true});
+    drawn[PILE_STOCK].pop_back();
+    EXPECT_FALSE(isDealtPosition(drawn));
+    auto turned = m.listPile;
+    turned[PILE_TABLEAU_LAST][0].isUp = true;
+    EXPECT_FALSE(isDealtPosition(turned));
+    EXPECT_FALSE(isDealtPosition({}));
 }
 
 struct PlayedGame : ::testing::Test {
@@ -138,6 +162,93 @@ TEST_F(PlayedGame, AStillWinnableGameAndAnAnswerOutOfTime) {
     m.listPile[0].push_back({51, true});
     EXPECT_EQ(analyse({m.listPile}, GAME_MODE_DRAW_ONE, 5.0).kind, Verdict::Kind::StillWinnable);
     EXPECT_EQ(analyse({m.listPile}, GAME_MODE_DRAW_ONE, 0.0).kind, Verdict::Kind::NoAnswer);
+}
+
+}  // namespace
+
+namespace {
+
+// The answer as the player meets it: the game's box, Rewind through the board's own undo.
+class AnswerOnTheTable : public play_test::BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        settings()->isSoundOn = false;
+        start();
+        settle();
+        engine::java::registerStandIn(MyExt::kActivityClass, "showAlertDialog",
+                                      "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+                                      [this](const std::vector<std::string>& args) { dialogs.push_back(args); });
+    }
+    void TearDown() override {
+        while (MyExt::hasPendingMessageBoxCallback()) MyExt::onMessageBoxResult(MyExt::MSGBOX_RESULT_CANCEL);
+        BoardTest::TearDown();
+    }
+    void draw(int n) {
+        for (int i = 0; i < n; ++i) {
+            tap(pilePoint(PILE_STOCK));
+            settle();
+        }
+    }
+    void drive(AnswerHandler& h, double seconds) {
+        for (double t = 0; t < seconds; t += kDt) {
+            h.driveUndos(kDt);
+            step();
+        }
+    }
+    std::vector<std::vector<std::string>> dialogs;
+};
+
+TEST_F(AnswerOnTheTable, RewindPlaysTheUndosAndNotNowLeavesTheGame) {
+    draw(3);
+    ASSERT_EQ(model()->listMoveUndo.size(), 3u);
+    for (auto answer : {MyExt::MSGBOX_RESULT_CANCEL, MyExt::MSGBOX_RESULT_OK}) {
+        SCOPED_TRACE(answer == MyExt::MSGBOX_RESULT_OK ? "Rewind" : "Not now");
+        dialogs.clear();
+        AnswerHandler h;
+        h.asked(false);
+        h.answered({Verdict::Kind::WinnableAfterUndos, 2});
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0], (std::vector<std::string>{
+                                  "Quillmoor Desk",
+                                  "This game can no longer be won. Undo 2 moves to get back to a game that can be won.",
+                                  "Rewind", "Not now"}));
+        MyExt::onMessageBoxResult(answer);
+        drive(h, 2.0);
+        EXPECT_EQ(model()->listMoveUndo.size(), answer == MyExt::MSGBOX_RESULT_OK ? 1u : 3u);
+    }
+    expectTableMatchesModel();
+}
+
+TEST_F(AnswerOnTheTable, AnAnswerOrARewindTheTableHasOutrunIsDropped) {
+    draw(2);
+    AnswerHandler late;
+    late.asked(false);
+    draw(1);
+    late.answered({Verdict::Kind::WinnableAfterUndos, 1});
+    EXPECT_TRUE(dialogs.empty()) << "asked about a table that has changed";
+
+    AnswerHandler h;
+    h.asked(false);
+    h.answered({Verdict::Kind::WinnableAfterUndos, 2});
+    ASSERT_EQ(dialogs.size(), 1u);
+    draw(1);  // a platform whose box lets the game go on
+    MyExt::onMessageBoxResult(MyExt::MSGBOX_RESULT_OK);
+    drive(h, 2.0);
+    EXPECT_EQ(model()->listMoveUndo.size(), 4u);
+}
+
+// A game resumed without its undo history: lost, but by moves no longer known.
+TEST_F(AnswerOnTheTable, WithoutAHistoryTheLostGameIsNotCalledLostAsDealt) {
+    draw(2);
+    model()->listMoveUndo.clear();
+    AnswerHandler h;
+    h.asked(false);
+    h.answered({Verdict::Kind::NeverWinnable, 0});
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0][1].rfind("This game cannot be won from here.", 0), 0u) << dialogs[0][1];
+    EXPECT_EQ(dialogs[0][2], "OK");
+    EXPECT_EQ(dialogs[0][3], "");
 }
 
 }  // namespace

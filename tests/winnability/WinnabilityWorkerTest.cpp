@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "app/desktop/Winnability.h"
+#include "engine/core/JavaBridge.h"
 #include "engine/core/Store.h"
+#include "game/bridge/MyExtDialog.h"
 #include "game/rules/KlondikeSolver.h"
 #include "tests/play/BoardFixture.h"
 
@@ -36,7 +38,17 @@ protected:
         start();
         settle();
         winnability::install();
+        engine::java::registerStandIn(MyExt::kActivityClass, "showAlertDialog",
+                                      "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+                                      [this](const std::vector<std::string>& args) { dialogs.push_back(args); });
     }
+    void TearDown() override {
+        while (MyExt::hasPendingMessageBoxCallback()) MyExt::onMessageBoxResult(MyExt::MSGBOX_RESULT_CANCEL);
+        BoardTest::TearDown();
+    }
+
+    // The answers come in the game's two-button box.
+    std::vector<std::vector<std::string>> dialogs;
 
     const std::vector<engine::headless::HeadlessBackend::MessageBox>& boxes() {
         return harness->backend().messageBoxes;
@@ -46,12 +58,12 @@ protected:
     // the watcher ignores while a question is pending.
     bool stepUntilABoxWhileAsking(bool shift) {
         const auto deadline = Clock::now() + kPatience;
-        while (boxes().empty() && Clock::now() < deadline) {
+        while (dialogs.empty() && Clock::now() < deadline) {
             winnability::handleKey(releasedW(shift, false));
             step();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        return !boxes().empty();
+        return !dialogs.empty();
     }
 };
 
@@ -62,9 +74,9 @@ TEST_F(WinnabilityWorker, AnswersComeBackThroughTheFrameLoopWhilePlayGoesOn) {
     tap(pilePoint(PILE_STOCK));
     ASSERT_EQ(model()->listMoveUndo.size(), 1u);
     ASSERT_TRUE(stepUntilABoxWhileAsking(false));
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].title, "Quillmoor Desk");
-    EXPECT_FALSE(boxes()[0].message.empty());
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0][0], "Quillmoor Desk");
+    EXPECT_FALSE(dialogs[0][1].empty());
     EXPECT_EQ(model()->listMoveUndo.size(), 1u) << "W only asks; it never changes the game";
 }
 

@@ -14,15 +14,20 @@ namespace {
 constexpr int kLabelW = 96, kLabelH = 80;
 constexpr int kSmallSuit = 60;
 constexpr int kPictureW = 136, kPictureH = 144;
-// The bar and its buttons are sized for a finger: a touch area about 9 mm
-// tall on a phone 1280 design units (some 75 mm) wide. Play and hint sit where
+// The bar and its buttons are sized for a finger: a touch area over 9 mm tall
+// on the narrowest phone we lay out for, whose 1280 design units are some
+// 64 mm wide (9 mm is 181 units there). Play and hint sit where
 // the menu's layout puts them; the outer two reach the bar's ends, so these
 // widths leave the four drawn buttons equal gaps (see barButton).
-constexpr int kBarH = 170;
-constexpr int kBarButtonH = 160;
+constexpr int kBarH = 196;
+constexpr int kBarButtonH = 184;
 constexpr int kOptionButtonW = 322, kPlayHintButtonW = 260, kUndoButtonW = 258;
-constexpr int kRoundButton = 156;
+constexpr int kRoundButton = 184;
+// The pills are drawn smaller than their touch areas, which the menu pads to
+// a finger's height; the play popup holds three rows of those (four where
+// More Games and Statistics both stand, the fourth below).
 constexpr int kWideButtonW = 460, kWideButtonH = 110;
+constexpr int kPopupRow = 276, kPopupW = 560, kPopupH = 3 * kPopupRow - 20;
 constexpr int kChoice = 180;
 constexpr int kBackgroundW = 720, kBackgroundH = 1280;
 
@@ -81,8 +86,9 @@ void addMenuSheets(Builder& b) {
         b.frame(m1, std::string(name) + "_press.png", width, kBarButtonH);
     }
     b.frame(m1, "btn_info.png", kRoundButton, kRoundButton);
-    b.frame(m1, "popup_play.png", 560, 520);
-    for (const char* name : {"btn_newgame", "btn_replay"}) {
+    b.frame(m1, "popup_play.png", kPopupW, kPopupH);
+    b.frame(m1, "popup_play_tall.png", kPopupW, kPopupH + kPopupRow);
+    for (const char* name : {"btn_newgame", "btn_replay", "btn_statistics"}) {
         b.frame(m1, std::string(name) + ".png", kWideButtonW, kWideButtonH);
         b.frame(m1, std::string(name) + "_press.png", kWideButtonW, kWideButtonH);
     }

@@ -67,7 +67,7 @@ inline constexpr int kCardHeight = 224;
 
 // The options panel leaves the same margin at its sides and, in transparent
 // rows of its frame, under it: the popup rests on the bottom edge.
-inline constexpr int kOptionPanelW = 1160, kOptionPanelH = 1000;
+inline constexpr int kOptionPanelW = 1160, kOptionPanelH = 1260;
 inline constexpr int kOptionBottomMargin = (1280 - kOptionPanelW) / 2;
 
 }  // namespace assets

@@ -133,6 +133,19 @@ void gridIcon(cairo_t* cr, double cx, double cy, double s, Rgba c) {
     fillWith(cr, c);
 }
 
+// Three bars rising on a base line.
+void chartIcon(cairo_t* cr, double cx, double cy, double s, Rgba c) {
+    const double base = cy + 0.4 * s, w = 0.2 * s;
+    const double heights[] = {0.35, 0.6, 0.85};
+    for (int i = 0; i < 3; ++i) {
+        const double x = cx - 0.4 * s + i * 0.3 * s;
+        roundedRect(cr, x, base - heights[i] * s, w, heights[i] * s, 0.05 * s);
+        fillWith(cr, c);
+    }
+    cairo_rectangle(cr, cx - 0.5 * s, base, s, 0.06 * s);
+    fillWith(cr, c);
+}
+
 void wandIcon(cairo_t* cr, double cx, double cy, double s, Rgba c) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_move_to(cr, cx - s * 0.32, cy + s * 0.32);
@@ -274,6 +287,7 @@ const PillColours kGreenPill{hex(0x39B36E), hex(0x23894F)};
 const PillColours kBluePill{hex(0x4A90E2), hex(0x2B68B4)};
 const PillColours kPurplePill{hex(0x9A6CE0), hex(0x6C45B3)};
 const PillColours kGoldPill{hex(0xFFC24A), hex(0xF0841E)};
+const PillColours kTealPill{hex(0x2FB5B0), hex(0x1B8A86)};
 
 void menuBar(cairo_t* cr, int w, int h) {
     cairo_rectangle(cr, 0, 0, w, h);
@@ -402,6 +416,7 @@ void addMenuArt(ArtRegistry& art) {
     art.add("btn_info.png", [](cairo_t* cr, int w, int h) { roundGlassButton(cr, w, h, infoIcon); });
     art.add("public/btn_back.png", [](cairo_t* cr, int w, int h) { roundGlassButton(cr, w, h, backIcon); });
     art.add("popup_play.png", playPopup);
+    art.add("popup_play_tall.png", playPopup);
 
     struct Pill {
         const char* name;
@@ -414,6 +429,7 @@ void addMenuArt(ArtRegistry& art) {
     const Pill pills[] = {{"btn_newgame", kGreenPill, newGameIcon, "New Game", 42, true},
                           {"btn_replay", kBluePill, replayIcon, "Replay", 42, true},
                           {"public/more_games", kPurplePill, gridIcon, "More Games", 42, false},
+                          {"btn_statistics", kTealPill, chartIcon, "Statistics", 42, true},
                           {"auto_complete", kGoldPill, wandIcon, "Auto Complete", 38, true}};
     for (const auto& p : pills) {
         art.add(std::string(p.name) + ".png",

@@ -72,6 +72,7 @@ public:
     bool openURL(const std::string& url) override;
     // Non-blocking: an in-window box with one OK button.
     void messageBox(const std::string& message, const std::string& title) override;
+    bool isMessageBoxOpen() const override { return m_dialog.isOpen(); }
 
     // The mapping for the current output size and the director's design size.
     Letterbox letterbox() const;

@@ -1,4 +1,4 @@
-#include "app/desktop/DesktopActivity.h"
+#include "app/shell/DesktopActivity.h"
 
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/JavaBridge.h"

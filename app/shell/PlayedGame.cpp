@@ -1,6 +1,6 @@
-#include "app/desktop/PlayedGame.h"
+#include "app/shell/PlayedGame.h"
 
-#include "app/desktop/DesktopActivity.h"
+#include "app/shell/DesktopActivity.h"
 #include "game/persistence/AutoSaveKlondike.h"
 
 void setUpPlayedGame(engine::sdl::SdlRunner& runner) {

@@ -1,4 +1,4 @@
-#include "app/desktop/WonTable.h"
+#include "app/shell/WonTable.h"
 
 #include <cstddef>
 #include <cstdint>

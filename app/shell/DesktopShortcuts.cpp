@@ -1,4 +1,4 @@
-#include "app/desktop/DesktopShortcuts.h"
+#include "app/shell/DesktopShortcuts.h"
 
 #include "game/screens/KlondikeGameScene.h"
 #include "game/screens/MenuKlondike.h"
