@@ -13,7 +13,7 @@ test('the web folder carries the project licence, the notice and the font licenc
   const sw = readFileSync(join(SITE, 'sw.js'), 'utf8');
   for (const [file, says] of [
     ['LICENSE', /MIT License/],
-    ['NOTICE', /FreeType[\s\S]*libplist[\s\S]*SDL2_mixer/],
+    ['NOTICE', /The web version[\s\S]*SDL2_ttf[\s\S]*SDL2_image[\s\S]*SDL2_mixer[\s\S]*FreeType[\s\S]*libplist/],
     ['LICENSE-LiberationSans.txt', /SIL Open Font License/],
   ]) {
     assert.match(readFileSync(join(SITE, file), 'utf8'), says, file);
