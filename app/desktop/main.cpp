@@ -137,11 +137,13 @@ std::string executableDir() {
     return path.substr(0, path.find_last_of('/'));
 }
 
-// The directory that holds "files/": beside the program, in the installed
-// share directory, or the build tree the program came from.
+// The directory that holds "files/": beside the program (the build tree links
+// it there) or in the share directory of the prefix it is installed in. Both
+// are found from the program itself, so an installed or unpacked copy never
+// reads a build tree's files.
 std::string resourceRoot() {
     std::string exe = executableDir();
-    for (const std::string& candidate : {exe, exe + "/../share/quillmoor-desk", std::string(QD_BUILD_RESOURCE_ROOT)})
+    for (const std::string& candidate : {exe, exe + "/../share/quillmoor-desk"})
         if (isDirectory(candidate + "/files")) return candidate;
     return exe;
 }

@@ -93,5 +93,24 @@ TEST_F(DesktopInstall, InstalledProgramDrawsFromTheInstalledTree) {
         << "the installed program did not draw the installed background_3.png";
 }
 
+// Nothing of the build tree is compiled in: with the installed files gone the
+// program finds none, where a fallback to the build tree would draw the table.
+TEST_F(DesktopInstall, InstalledProgramLooksForNoBuildTree) {
+    fs::remove_all(share() + "/files");
+    const CommandResult r = screenshot(work / "without-files.png");
+    EXPECT_TRUE(r.finished) << r.describe();
+    EXPECT_NE(r.err.find("missing or unreadable sprite sheet \"item_card.plist\""), std::string::npos)
+        << "the installed program found files outside its own tree: " << r.describe();
+}
+
+TEST_F(DesktopInstall, ShipsTheLicencesTheManPageAndTheMetainfo) {
+    for (const char* file : {"doc/quillmoor-desk/LICENSE", "doc/quillmoor-desk/NOTICE", "doc/quillmoor-desk/copyright",
+                             "man/man6/quillmoor-desk.6", "metainfo/org.quillmoor.desk.metainfo.xml"})
+        EXPECT_TRUE(fs::is_regular_file(prefix() + "/share/" + file)) << file;
+    const std::string copyright = readFile(prefix() + "/share/doc/quillmoor-desk/copyright");
+    for (const char* says : {"MIT License", "SIL Open Font License", "FreeType", "libplist"})
+        EXPECT_NE(copyright.find(says), std::string::npos) << says << " missing from the copyright file";
+}
+
 }  // namespace
 }  // namespace desktop_test
