@@ -1,10 +1,9 @@
 // What the phone reaches by touch, reached on the desktop through clicks
 // alone: the statistics and their reset, back over the options, winnable
 // deals from the options, and the solver's question from a long press of Hint.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -153,8 +152,7 @@ protected:
         if (!xdo->key(window, "Escape") || !waitDimmed(true, 4)) return std::nullopt;
         SavedGame saved;
         if (!saved.read(saveDir()).empty()) return std::nullopt;
-        const BoxButtons b =
-            boxButtons(table, kTitle, "Are you sure you want to close the game?", "OK", "Cancel");
+        const BoxButtons b = boxButtons(table, kTitle, "Are you sure you want to close the game?", "OK", "Cancel");
         if (!click(b.negative) || !waitDimmed(false, 4)) return std::nullopt;
         return saved;
     }
@@ -239,8 +237,8 @@ TEST_F(DesktopTouchEndToEnd, StatisticsBackWinnableDealsAndTheSolverThroughClick
     const std::string text = StatisticsBox::text(withAWin);
     ASSERT_TRUE(click(boxButtons(table, StatisticsBox::kTitle, text, "Reset", "Close").positive));
     ASSERT_TRUE(waitDimmed(true, 2));
-    ASSERT_TRUE(click(boxButtons(table, StatisticsBox::kConfirmTitle, StatisticsBox::kConfirmText, "Reset", "Cancel")
-                          .positive));
+    ASSERT_TRUE(click(
+        boxButtons(table, StatisticsBox::kConfirmTitle, StatisticsBox::kConfirmText, "Reset", "Cancel").positive));
     ASSERT_TRUE(waitDimmed(true, 2)) << "the cleared statistics are shown";
     ASSERT_TRUE(click(boxButtons(table, StatisticsBox::kTitle, text, "Reset", "Close").negative));
     ASSERT_TRUE(waitDimmed(false, 4)) << "Close left the box open";
@@ -261,7 +259,9 @@ TEST_F(DesktopTouchEndToEnd, StatisticsBackWinnableDealsAndTheSolverThroughClick
     ASSERT_TRUE(longPress(at.at("hint"), 0.9));
     ASSERT_TRUE(waitDimmed(true, 20)) << "no answer to the long press";
     const BoxButtons still = boxButtons(table, kTitle, "This game can still be won.", "OK", "");
-    const BoxButtons lost = boxButtons(table, kTitle, "This game can no longer be won. Undo 1 move to get back to a game that can be won.", "Rewind", "Not now");
+    const BoxButtons lost =
+        boxButtons(table, kTitle, "This game can no longer be won. Undo 1 move to get back to a game that can be won.",
+                   "Rewind", "Not now");
     // A fresh deal is nearly always still winnable; either way the box closes.
     click(still.positive);
     if (!waitDimmed(false, 2)) click(lost.negative);
