@@ -26,7 +26,7 @@ constexpr int kRoundButton = 184;
 // The pills are drawn smaller than their touch areas, which the menu pads to
 // a finger's height; the play popup holds three rows of those (four where
 // More Games and Statistics both stand, the fourth below).
-constexpr int kWideButtonW = 460, kWideButtonH = 110;
+constexpr int kWideButtonW = 460, kWideButtonH = 140;
 constexpr int kPopupRow = 276, kPopupW = 560, kPopupH = 3 * kPopupRow - 20;
 constexpr int kChoice = 180;
 constexpr int kBackgroundW = 720, kBackgroundH = 1280;
