@@ -7,6 +7,7 @@
 
 #include "app/desktop/WonTable.h"
 #include "app/web/FrameLoop.h"
+#include "app/web/LazyBackgrounds.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"
 #include "game/persistence/SettingsKlondike.h"
@@ -145,6 +146,9 @@ EMSCRIPTEN_KEEPALIVE const char* qd_probe_state() {
         json += ",\"dealt\":" + std::string(b->touchInputEnabled && cardsAtRest(*b) ? "true" : "false");
         json += ",\"atRest\":" + std::string(cardsAtRest(*b) ? "true" : "false");
         json += ",\"clock\":" + std::to_string(settingsKlondike()->currentTime);
+        const int background = settingsKlondike()->bgColor;
+        json += ",\"background\":[" + std::to_string(background) + "," +
+                (lazybackgrounds::ready(background) ? "true" : "false") + "]";
         json += ",\"win\":" + std::string(game->winLayer && game->winLayer->isVisibleInTree() ? "true" : "false");
         json += ",\"moves\":" + std::to_string(m.listMoveUndo.size());
         json += ",\"piles\":" + pilesJson(m);
@@ -176,6 +180,16 @@ EMSCRIPTEN_KEEPALIVE int qd_probe_win(int pattern) {
     if (pattern == 1 || pattern == 2) wontable::seedForPattern(pattern);
     b->checkGameComplete();
     // Called from outside the frame loop, which may be resting.
+    frameloop::wake();
+    return 1;
+}
+
+// As the options popup's background buttons do.
+EMSCRIPTEN_KEEPALIVE int qd_probe_background(int n) {
+    KlondikeGameScene* game = KlondikeGameScene::running();
+    if (!game || n < 1 || n > 3) return 0;
+    settingsKlondike()->bgColor = n;
+    game->changeBg();
     frameloop::wake();
     return 1;
 }

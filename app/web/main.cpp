@@ -12,6 +12,7 @@
 #include "app/desktop/DesktopActivity.h"
 #include "app/desktop/DesktopShortcuts.h"
 #include "app/web/FrameLoop.h"
+#include "app/web/LazyBackgrounds.h"
 #include "app/web/PageProbe.h"
 #include "app/web/WebWinnability.h"
 #include "engine/backend/sdl/SdlRunner.h"
@@ -124,6 +125,7 @@ void frameCallback() {
     const double dt = std::clamp((now - g_page.previousMs) / 1000.0, 0.0, longest);
     g_page.previousMs = now;
     const bool presented = runner.frame(static_cast<float>(dt));
+    lazybackgrounds::poll();
     if (presented && !g_page.presentedAny) {
         g_page.presentedAny = true;
         EM_ASM(if (Module.qdFirstFrame) Module.qdFirstFrame(););
@@ -225,6 +227,7 @@ int main() {
     SDL_SetEventFilter(
         [](void*, SDL_Event* e) { return e->type == SDL_APP_TERMINATING || e->type == SDL_QUIT ? 0 : 1; }, nullptr);
 
+    lazybackgrounds::install(QD_WEB_DEFAULT_BACKGROUND, QD_WEB_BACKGROUND_COUNT);
     static KlondikeApplication app;
     g_page.app = &app;
     if (!runner.launch(app)) {
