@@ -81,7 +81,8 @@ void install(int defaultBackground, int count) {
     if (!exists(standIn)) return;
     for (int n = 1; n <= count; ++n) {
         if (exists(packagePath(n))) continue;
-        if (symlink(standIn.c_str(), packagePath(n).c_str()) == 0) g_backgrounds.state[static_cast<size_t>(n)] = State::StandingIn;
+        if (symlink(standIn.c_str(), packagePath(n).c_str()) == 0)
+            g_backgrounds.state[static_cast<size_t>(n)] = State::StandingIn;
     }
 }
 

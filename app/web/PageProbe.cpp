@@ -1,6 +1,7 @@
 #include "app/web/PageProbe.h"
 
 #include <emscripten.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <string>
@@ -182,6 +183,25 @@ EMSCRIPTEN_KEEPALIVE int qd_probe_win(int pattern) {
     // Called from outside the frame loop, which may be resting.
     frameloop::wake();
     return 1;
+}
+
+// What the wasm heap holds: the renderer's share by kind, what malloc has
+// handed out in all, and the heap's size (it never shrinks).
+EMSCRIPTEN_KEEPALIVE const char* qd_probe_memory() {
+    const struct mallinfo m = mallinfo();
+    g_json = "{\"inUse\":" + std::to_string(m.uordblks) + ",\"free\":" + std::to_string(m.fordblks) +
+             ",\"heap\":" + std::to_string(EM_ASM_DOUBLE(return HEAP8.length;));
+    if (g_runner && g_runner->isOpen()) {
+        const auto use = g_runner->renderer().memoryUse();
+        g_json += ",\"decoded\":" + std::to_string(use.decoded) +
+                  ",\"wholeTextures\":" + std::to_string(use.wholeTextures) +
+                  ",\"copies\":" + std::to_string(use.copies) + ",\"stretched\":" + std::to_string(use.stretched) +
+                  ",\"text\":" + std::to_string(use.text) + ",\"frame\":" + std::to_string(use.frame) +
+                  ",\"keptFrame\":" + std::to_string(use.keptFrame) +
+                  ",\"images\":" + quoted(g_runner->renderer().describeImages());
+    }
+    g_json += "}";
+    return g_json.c_str();
 }
 
 // As the options popup's background buttons do.

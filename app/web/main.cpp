@@ -11,6 +11,7 @@
 
 #include "app/desktop/DesktopActivity.h"
 #include "app/desktop/DesktopShortcuts.h"
+#include "app/desktop/RestHint.h"
 #include "app/web/FrameLoop.h"
 #include "app/web/LazyBackgrounds.h"
 #include "app/web/PageProbe.h"
@@ -27,11 +28,8 @@
 namespace {
 
 // Once nothing has moved for this many display frames the loop rests
-// (FrameLoop.h), waking when the picture can next change: the clock's next
-// second, the autosave's settling second after the last move, or at the
-// latest kLongestRestMs on (the clock stands still off the table).
+// (FrameLoop.h), waking when the picture can next change (RestHint.h).
 constexpr int kQuietFramesBeforeResting = 30;
-constexpr double kLongestRestMs = 1000;
 // A timer that fires a hair early must not wake to a clock a hair short of its second.
 constexpr double kRestMarginMs = 1;
 
@@ -67,13 +65,7 @@ void endOfGame() {
 // Milliseconds from now until the picture or the save can next change by
 // itself, when nothing moves.
 double msUntilNextChange(double now) {
-    double ms = kLongestRestMs;
-    KlondikeGameScene* game = KlondikeGameScene::running();
-    if (game && game->hubLayer && settingsKlondike()->gameState == GAME_STATE_PLAYING)
-        ms = std::min(ms, (1.0 - game->hubLayer->timeAccumulator) * 1000.0);
-    const double settled = g_page.lastMovingMs + AutoSaveKlondike::kSettleSeconds * 1000.0;
-    if (settled > now) ms = std::min(ms, settled - now);
-    return std::max(ms, 0.0) + kRestMarginMs;
+    return secondsUntilTheTableChanges((now - g_page.lastMovingMs) / 1000.0) * 1000.0 + kRestMarginMs;
 }
 
 void restUntilNextChange(double now) {
