@@ -5,6 +5,11 @@
 
 set(QD_WASM_PREFIX "" CACHE PATH "Where scripts/web installed the wasm libraries")
 set(QD_WEB_OUT "${CMAKE_BINARY_DIR}/site" CACHE PATH "The static folder the web build writes")
+# The game's own code at this level (the libraries are built at -O2 by
+# scripts/web); docs/web.md has the win frame measured at each.
+set(QD_WEB_OPTIMIZE "-Os" CACHE STRING "Optimisation level of the web build's own code and its link")
+set(CMAKE_C_FLAGS_RELEASE "${QD_WEB_OPTIMIZE} -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "${QD_WEB_OPTIMIZE} -DNDEBUG")
 if(NOT EXISTS "${QD_WASM_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "No wasm libraries under QD_WASM_PREFIX=\"${QD_WASM_PREFIX}\": build with scripts/web")
 endif()

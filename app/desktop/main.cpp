@@ -17,6 +17,7 @@
 #include "app/desktop/DesktopSaving.h"
 #include "app/desktop/MemoryReport.h"
 #include "app/desktop/QuietTerminal.h"
+#include "app/shell/RestHint.h"
 #include "app/desktop/SolveCommand.h"
 #include "app/desktop/Winnability.h"
 #include "app/desktop/XMessageBox.h"
@@ -296,6 +297,8 @@ int main(int argc, char** argv) {
         if (memory) memory->afterFrame();
         saving.afterFrame();
     });
+    // At rest the loop wakes when the clock's second turns or the autosave is due, not a few times a second.
+    runner.setRestHint(secondsUntilTheTableChanges);
 
     int result = runner.run(app);
     if (result == 0) result = saving.exitCode();

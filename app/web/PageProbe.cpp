@@ -1,12 +1,14 @@
 #include "app/web/PageProbe.h"
 
 #include <emscripten.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <string>
 
 #include "app/shell/WonTable.h"
 #include "app/web/FrameLoop.h"
+#include "app/web/LazyBackgrounds.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"
 #include "game/persistence/SettingsKlondike.h"
@@ -223,6 +225,9 @@ EMSCRIPTEN_KEEPALIVE const char* qd_probe_state() {
         json += ",\"atRest\":" + std::string(cardsAtRest(*b) ? "true" : "false");
         json += ",\"clock\":" + std::to_string(settingsKlondike()->currentTime);
         json += ",\"wins\":" + std::to_string(settingsKlondike()->totalWinStandard);
+        const int background = settingsKlondike()->bgColor;
+        json += ",\"background\":[" + std::to_string(background) + "," +
+                (lazybackgrounds::ready(background) ? "true" : "false") + "]";
         json += ",\"win\":" + std::string(game->winLayer && game->winLayer->isVisibleInTree() ? "true" : "false");
         json += ",\"moves\":" + std::to_string(m.listMoveUndo.size());
         json += ",\"piles\":" + pilesJson(m);
@@ -305,6 +310,35 @@ EMSCRIPTEN_KEEPALIVE int qd_probe_win(int pattern) {
     if (pattern == 1 || pattern == 2) wontable::seedForPattern(pattern);
     b->checkGameComplete();
     // Called from outside the frame loop, which may be resting.
+    frameloop::wake();
+    return 1;
+}
+
+// What the wasm heap holds: the renderer's share by kind, what malloc has
+// handed out in all, and the heap's size (it never shrinks).
+EMSCRIPTEN_KEEPALIVE const char* qd_probe_memory() {
+    const struct mallinfo m = mallinfo();
+    g_json = "{\"inUse\":" + std::to_string(m.uordblks) + ",\"free\":" + std::to_string(m.fordblks) +
+             ",\"heap\":" + std::to_string(EM_ASM_DOUBLE(return HEAP8.length;));
+    if (g_runner && g_runner->isOpen()) {
+        const auto use = g_runner->renderer().memoryUse();
+        g_json += ",\"decoded\":" + std::to_string(use.decoded) +
+                  ",\"wholeTextures\":" + std::to_string(use.wholeTextures) +
+                  ",\"copies\":" + std::to_string(use.copies) + ",\"stretched\":" + std::to_string(use.stretched) +
+                  ",\"text\":" + std::to_string(use.text) + ",\"frame\":" + std::to_string(use.frame) +
+                  ",\"keptFrame\":" + std::to_string(use.keptFrame) +
+                  ",\"images\":" + quoted(g_runner->renderer().describeImages());
+    }
+    g_json += "}";
+    return g_json.c_str();
+}
+
+// As the options popup's background buttons do.
+EMSCRIPTEN_KEEPALIVE int qd_probe_background(int n) {
+    KlondikeGameScene* game = KlondikeGameScene::running();
+    if (!game || n < 1 || n > 3) return 0;
+    settingsKlondike()->bgColor = n;
+    game->changeBg();
     frameloop::wake();
     return 1;
 }

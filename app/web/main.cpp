@@ -12,7 +12,9 @@
 
 #include "app/shell/DesktopShortcuts.h"
 #include "app/shell/PlayedGame.h"
+#include "app/shell/RestHint.h"
 #include "app/web/FrameLoop.h"
+#include "app/web/LazyBackgrounds.h"
 #ifdef QD_WEB_PROBE
 #include "app/web/PageProbe.h"
 #endif
@@ -32,11 +34,8 @@
 namespace {
 
 // Once nothing has moved for this many display frames the loop rests
-// (FrameLoop.h), waking when the picture can next change: the clock's next
-// second, the autosave's settling second after the last move, or at the
-// latest kLongestRestMs on (the clock stands still off the table).
+// (FrameLoop.h), waking when the picture can next change (RestHint.h).
 constexpr int kQuietFramesBeforeResting = 30;
-constexpr double kLongestRestMs = 1000;
 // A timer that fires a hair early must not wake to a clock a hair short of its second.
 constexpr double kRestMarginMs = 1;
 
@@ -72,13 +71,7 @@ void endOfGame() {
 // Milliseconds from now until the picture or the save can next change by
 // itself, when nothing moves.
 double msUntilNextChange(double now) {
-    double ms = kLongestRestMs;
-    KlondikeGameScene* game = KlondikeGameScene::running();
-    if (game && game->hubLayer && settingsKlondike()->gameState == GAME_STATE_PLAYING)
-        ms = std::min(ms, (1.0 - game->hubLayer->timeAccumulator) * 1000.0);
-    const double settled = g_page.lastMovingMs + AutoSaveKlondike::kSettleSeconds * 1000.0;
-    if (settled > now) ms = std::min(ms, settled - now);
-    return std::max(ms, 0.0) + kRestMarginMs;
+    return secondsUntilTheTableChanges((now - g_page.lastMovingMs) / 1000.0) * 1000.0 + kRestMarginMs;
 }
 
 void restUntilNextChange(double now) {
@@ -150,6 +143,7 @@ void frameCallback() {
     const double dt = std::clamp((now - g_page.previousMs) / 1000.0, 0.0, longest);
     g_page.previousMs = now;
     const bool presented = runner.frame(static_cast<float>(dt));
+    lazybackgrounds::poll();
     if (presented && !g_page.presentedAny) {
         g_page.presentedAny = true;
         EM_ASM(if (Module.qdFirstFrame) Module.qdFirstFrame(););
@@ -273,6 +267,7 @@ int main() {
     SDL_SetEventFilter(
         [](void*, SDL_Event* e) { return e->type == SDL_APP_TERMINATING || e->type == SDL_QUIT ? 0 : 1; }, nullptr);
 
+    lazybackgrounds::install(QD_WEB_DEFAULT_BACKGROUND, QD_WEB_BACKGROUND_COUNT);
     static KlondikeApplication app;
     g_page.app = &app;
     if (!runner.launch(app)) {

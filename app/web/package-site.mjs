@@ -1,12 +1,15 @@
 // Writes the static web folder: the built files and the page, a manifest, the
 // service worker with its file list and a cache name made from a hash of
-// every file, and a .gz beside each file that compresses (a static server can
-// send it as it is).
-//   node package-site.mjs --out DIR --page DIR --theme '#rrggbb' --version V FILE...
+// every file, and a .gz and a .br beside each file that compresses (a static
+// server can send either as it is). The files of --lazy DIR are in the folder
+// but not in the service worker's copy of the build: the game fetches one when
+// it is first needed, and the service worker keeps it from then on (across
+// builds, while its bytes stay the same).
+//   node package-site.mjs --out DIR --page DIR --theme '#rrggbb' --version V [--lazy DIR] FILE...
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
-import { gzipSync } from 'node:zlib';
+import { brotliCompressSync, constants as zlib, gzipSync } from 'node:zlib';
 
 const args = process.argv.slice(2);
 const option = (name) => {
@@ -16,6 +19,7 @@ const option = (name) => {
   return value;
 };
 const out = option('--out'), page = option('--page'), theme = option('--theme'), version = option('--version');
+const lazyDir = args.includes('--lazy') ? option('--lazy') : null;
 const built = args;
 
 rmSync(out, { recursive: true, force: true });
@@ -46,19 +50,33 @@ const manifest = {
 writeFileSync(join(out, 'manifest.webmanifest'), JSON.stringify(manifest, null, 2) + '\n');
 
 const files = readdirSync(out).sort();
+// The large icons are read by the browser's installer only, from the network
+// as it installs: the game's own copy of the build goes without them.
+const installerOnly = new Set(['icon-512.png', 'icon-maskable-512.png']);
 const hash = createHash('sha256');
 for (const name of files) hash.update(name).update(readFileSync(join(out, name)));
 const cacheVersion = `${version}-${hash.digest('hex').slice(0, 12)}`;
+const lazy = {};
+for (const name of lazyDir ? readdirSync(lazyDir).sort() : []) {
+  const data = readFileSync(join(lazyDir, name));
+  writeFileSync(join(out, name), data);
+  lazy[name] = createHash('sha256').update(data).digest('hex').slice(0, 12);
+}
 const sw = readFileSync(join(page, 'sw.js'), 'utf8')
   .replace('@VERSION@', cacheVersion)
-  .replace('@FILES@', JSON.stringify(['./', ...files]));
+  .replace('@FILES@', JSON.stringify(['./', ...files.filter((name) => !installerOnly.has(name))]))
+  .replace('@LAZY@', JSON.stringify(lazy));
 writeFileSync(join(out, 'sw.js'), sw);
 
-// PNGs and the like are compressed already; a .gz is kept only where it saves.
+// PNGs and the like are compressed already; a compressed copy is kept only where it saves.
 for (const name of [...files, 'sw.js']) {
-  if (/\.(png|gz)$/.test(name)) continue;
+  if (/\.(png|gz|br)$/.test(name)) continue;
   const data = readFileSync(join(out, name));
   const gz = gzipSync(data, { level: 9 });
-  if (gz.length < data.length * 0.9) writeFileSync(join(out, name + '.gz'), gz);
+  if (gz.length < data.length * 0.95) writeFileSync(join(out, name + '.gz'), gz);
+  const br = brotliCompressSync(data, {
+    params: { [zlib.BROTLI_PARAM_QUALITY]: zlib.BROTLI_MAX_QUALITY, [zlib.BROTLI_PARAM_SIZE_HINT]: data.length },
+  });
+  if (br.length < data.length * 0.95) writeFileSync(join(out, name + '.br'), br);
 }
 console.log(`package-site: ${out} (cache ${cacheVersion})`);

@@ -9,9 +9,14 @@
 //   CPU per presented frame of the win animation (four waves), for the whole
 //   browser, by kind of process, and for the page's main thread alone
 //   wasm heap and JS heap once the table is dealt
-//   node bench/web/bench.mjs [--runs N] [--site DIR]
-import { readFileSync, readdirSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
+//   memory (PSS) of the page's renderer process and of the whole browser
+// and beside it, in the same run, a peer's static site (--peer DIR, served
+// from its parent as the peer expects, opened at /NAME/), measured the same
+// way where it has the same thing: bytes, idle CPU, JS heap, PSS.
+//   node bench/web/bench.mjs [--runs N] [--site DIR] [--peer DIR]
+import { cpSync, mkdirSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { basename, dirname, join, resolve } from 'node:path';
+import { brotliCompressSync, gzipSync } from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { PHONE, launchBrowser, probe } from '../../tests/web/browser.mjs';
 import { serve } from '../../tests/web/serve.mjs';
@@ -23,6 +28,7 @@ const arg = (name, fallback) => {
 };
 const RUNS = Number(arg('--runs', 10));
 const SITE = arg('--site', join(ROOT, 'build/web'));
+const PEER = arg('--peer', null);
 const IDLE_SECONDS = 10;
 const TICK = 100;  // clock ticks a second on Linux
 
@@ -71,6 +77,54 @@ function browserCpu(byKind = {}) {
   return total;
 }
 
+// Proportional set size in bytes of the browser's processes: the renderer
+// that holds the most (the page's), and all of them.
+function browserPss() {
+  const procs = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const text = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const ppid = Number(text.slice(text.lastIndexOf(')') + 2).split(' ')[1]);
+      const renderer = /--type=renderer/.test(readFileSync(`/proc/${name}/cmdline`, 'utf8'));
+      const kb = Number(readFileSync(`/proc/${name}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+)/m)?.[1] || 0);
+      procs.set(Number(name), { ppid, renderer, bytes: kb * 1024 });
+    } catch { /* gone */ }
+  }
+  let total = 0, renderer = 0;
+  const walk = (pid) => {
+    for (const [child, p] of procs) {
+      if (p.ppid !== pid) continue;
+      total += p.bytes;
+      if (p.renderer) renderer = Math.max(renderer, p.bytes);
+      walk(child);
+    }
+  };
+  walk(process.pid);
+  return { total, renderer };
+}
+
+// The peer's folder as a static host would send it: a .br and a .gz beside
+// every file that compresses, as ours has.
+function packedCopy(dir) {
+  const to = join(ROOT, 'build/bench-peer');
+  rmSync(to, { recursive: true, force: true });
+  mkdirSync(to, { recursive: true });
+  cpSync(dir, join(to, basename(dir)), { recursive: true });
+  const walk = (d) => {
+    for (const name of readdirSync(d)) {
+      const path = join(d, name);
+      if (statSync(path).isDirectory()) { walk(path); continue; }
+      if (/\.(png|ico|gz|br)$/.test(name)) continue;
+      const data = readFileSync(path);
+      for (const [suffix, packed] of [['.gz', gzipSync(data, { level: 9 })], ['.br', brotliCompressSync(data)]])
+        if (packed.length < data.length * 0.95) writeFileSync(path + suffix, packed);
+    }
+  };
+  walk(to);
+  return { root: to, path: `${basename(dir)}/` };
+}
+
 const kindsBetween = (from, to, scale) =>
   Object.fromEntries(Object.keys(to).map((k) => [k, (to[k] - (from[k] || 0)) * scale]));
 
@@ -116,6 +170,9 @@ async function oneRun() {
     const usage = await cdp.send('Runtime.getHeapUsage');
     r.wasmHeapBytes = heap.wasm;
     r.jsHeapBytes = usage.usedSize;
+    const pss = browserPss();
+    r.rendererPssBytes = pss.renderer;
+    r.browserPssBytes = pss.total;
 
     const taskTime = async () => (await cdp.send('Performance.getMetrics')).metrics
       .find((m) => m.name === 'TaskDuration').value;
@@ -154,17 +211,62 @@ async function oneRun() {
   return r;
 }
 
-const runs = [];
+// The peer: the same browser, phone and blank page first; its table is up
+// once the page's network has gone quiet.
+async function onePeerRun(peer) {
+  const { server, counter, url } = await countingServer(peer.root);
+  const browser = await launchBrowser();
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  const r = {};
+  try {
+    await page.waitForTimeout(2000);
+    const blankFrom = browserCpu();
+    await page.waitForTimeout(IDLE_SECONDS * 1000);
+    r.blankIdleCpuPercent = (100 * (browserCpu() - blankFrom)) / IDLE_SECONDS;
+    await page.goto(url + peer.path, { waitUntil: 'networkidle' });
+    await page.waitForTimeout(2000);
+    r.firstVisitBytes = counter.bytes;
+    r.jsHeapBytes = (await cdp.send('Runtime.getHeapUsage')).usedSize;
+    const pss = browserPss();
+    r.rendererPssBytes = pss.renderer;
+    r.browserPssBytes = pss.total;
+    const idleFrom = browserCpu();
+    await page.waitForTimeout(IDLE_SECONDS * 1000);
+    r.idleCpuPercent = (100 * (browserCpu() - idleFrom)) / IDLE_SECONDS;
+    counter.bytes = 0;
+    await page.reload({ waitUntil: 'networkidle' });
+    r.secondVisitBytes = counter.bytes;
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  return r;
+}
+
+const runs = [], peerRuns = [];
+const peer = PEER && packedCopy(resolve(PEER));
+// Ours and the peer's in turns, so that whatever else the machine does falls on both.
 for (let i = 0; i < RUNS; ++i) {
   const r = await oneRun();
   runs.push(r);
   console.error(`run ${i + 1}/${RUNS}: ${JSON.stringify(r)}`);
+  if (!peer) continue;
+  const p = await onePeerRun(peer);
+  peerRuns.push(p);
+  console.error(`peer run ${i + 1}/${RUNS}: ${JSON.stringify(p)}`);
 }
 const row = (label, key, unit, scale = 1, digits = 1) => {
-  const xs = runs.map((r) => r[key] * scale);
-  console.log(`${label.padEnd(52)} ${median(xs).toFixed(digits)} ${unit}  (${Math.min(...xs).toFixed(digits)}-${Math.max(...xs).toFixed(digits)})`);
+  const figure = (rs) => {
+    const xs = rs.map((r) => r[key] * scale);
+    return `${median(xs).toFixed(digits)} ${unit}  (${Math.min(...xs).toFixed(digits)}-${Math.max(...xs).toFixed(digits)})`;
+  };
+  const beside = peerRuns.length && key in peerRuns[0] ? `   peer: ${figure(peerRuns)}` : '';
+  console.log(`${label.padEnd(52)} ${figure(runs)}${beside}`);
 };
-console.log(`web build in headless chromium, 390x844 at pixel ratio 3, ${RUNS} runs, medians (min-max)`);
+console.log(`web build in headless chromium, 390x844 at pixel ratio 3, ${RUNS} runs, medians (min-max)` +
+  (peer ? `; beside it ${PEER}, the same browser, in turns` : ''));
 row('navigation -> first frame presented', 'firstFrameMs', 'ms', 1, 0);
 row('navigation -> table dealt', 'dealtMs', 'ms', 1, 0);
 row('first visit, bytes sent (compressed, all files)', 'firstVisitBytes', 'MB', 1e-6, 2);
@@ -186,3 +288,5 @@ row('win animation, page main thread per presented frame', 'winMainThreadMsPerFr
 row('win animation, frames presented', 'winFrames', '', 1, 0);
 row('wasm heap', 'wasmHeapBytes', 'MiB', 1 / 1048576, 1);
 row('JS heap (used)', 'jsHeapBytes', 'MiB', 1 / 1048576, 1);
+row('renderer process PSS (the page\'s)', 'rendererPssBytes', 'MiB', 1 / 1048576, 1);
+row('whole browser PSS', 'browserPssBytes', 'MiB', 1 / 1048576, 1);

@@ -36,6 +36,11 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     return t;
 }
 
+void TextureCache::removeTextureForKey(const std::string& name) {
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+    if (!path.empty()) m_textures.erase(path);
+}
+
 void TextureCache::removeAllTextures() {
     m_textures.clear();
 }

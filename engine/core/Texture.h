@@ -34,6 +34,9 @@ public:
     // Resolves the name through the search paths; nullptr (reported once)
     // when the file is missing or cannot be read as an image.
     Texture2D* addImage(const std::string& name);
+    // Forgets the image of that name, so the next addImage reads its file
+    // again (a file replaced under the same name); sprites keep what they hold.
+    void removeTextureForKey(const std::string& name);
     void removeAllTextures();
     size_t count() const { return m_textures.size(); }
 

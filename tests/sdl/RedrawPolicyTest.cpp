@@ -234,6 +234,19 @@ TEST_F(Redraw, AtRestTheLoopSleepsUntilTheNextLook) {
     EXPECT_EQ(policy.takeBeatsToNextFrame(facts), 1) << "the dialog is open";
 }
 
+TEST_F(Redraw, ToldWhenTheGameNextChangesTheLoopSleepsUntilThen) {
+    facts.beatsUntilChange = 57;
+    EXPECT_EQ(policy.takeBeatsToNextFrame(facts), 57) << "past the few frames of a quiet look";
+    EXPECT_EQ(policy.takeBeatsToNextFrame(facts), 1) << "the frame that wakes is a look";
+    const int before = looks;
+    calls[0].key = 9;
+    EXPECT_TRUE(frame()) << "and draws the clock's new second";
+    EXPECT_EQ(looks - before, 1);
+    settle();
+    facts.actionsRan = true;
+    EXPECT_EQ(policy.takeBeatsToNextFrame(facts), 1) << "an action runs, whatever the game says";
+}
+
 TEST_F(Redraw, APredicateDecidesInsteadOfTheLooks) {
     bool wanted = false;
     policy.setPredicate([&] { return wanted; });

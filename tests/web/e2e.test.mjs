@@ -153,6 +153,24 @@ test('the game on a phone: deal, tap, drag, back, reload, reopen, offline', { ti
 
     const played = await waitFor(page, (x) => x.atRest, 'the table at rest');
 
+    // Only the default background comes with the game; another is fetched
+    // when chosen, shown in place of the default that stood in for it, and
+    // kept by the service worker (chosen again offline below).
+    await t.test('a background chosen is fetched then, and shown', async () => {
+      const fetched = [];
+      page.on('requestfinished', (r) => { if (/background_\d\.png$/.test(r.url())) fetched.push(r.url()); });
+      const before = await probe(page);
+      assert.deepEqual(before.background, [3, true]);
+      assert.deepEqual(fetched, [], 'no background fetched before one is chosen');
+      await page.evaluate(() => Module._qd_probe_background(1));
+      await waitFor(page, (x) => x.background[0] === 1 && x.background[1], 'background 1 arrived');
+      assert.equal(fetched.length, 1);
+      assert.match(fetched[0], /background_1\.png$/);
+      await waitFor(page, (x) => x.atRest, 'the table at rest');
+      await page.waitForTimeout(300);
+      await canvasShowsTheFrame(page, 'after background 1 arrived');
+    });
+
     await t.test('a reload gives back the same game', async () => {
       await reload(page);
       const s = await waitDealt(page);
@@ -179,6 +197,8 @@ test('the game on a phone: deal, tap, drag, back, reload, reopen, offline', { ti
       assert.ok(await page.evaluate(() => !!navigator.serviceWorker.controller), 'served by the service worker');
       await touchTap(page, s.stock);
       await waitFor(page, (x) => x.piles[WASTE].length !== s.piles[WASTE].length, 'a draw while offline');
+      await page.evaluate(() => Module._qd_probe_background(1));
+      await waitFor(page, (x) => x.background[0] === 1 && x.background[1], 'the background fetched once, offline');
       await context.setOffline(false);
     });
 

@@ -1,6 +1,6 @@
-// A plain static server for the web folder: files as they are, the .gz beside
-// a file when the browser takes gzip, Last-Modified and 304s as any static
-// server has them, and no special headers (no COOP/COEP).
+// A plain static server for the web folder: files as they are, the .br or .gz
+// beside a file when the browser takes brotli or gzip, Last-Modified and 304s
+// as any static server has them, and no special headers (no COOP/COEP).
 //   node serve.mjs DIR [PORT] [HOST]    PORT 0 picks a free one; prints the address.
 import { createServer } from 'node:http';
 import { createReadStream, statSync } from 'node:fs';
@@ -32,13 +32,16 @@ export function serve(dir, port = 0, host = '127.0.0.1') {
     const since = Date.parse(req.headers['if-modified-since'] || '');
     if (!Number.isNaN(since) && since >= modified.getTime()) { res.writeHead(304, headers).end(); return; }
     let body = file;
-    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+    const accepts = req.headers['accept-encoding'] || '';
+    for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+      if (!new RegExp(`\\b${encoding}\\b`).test(accepts)) continue;
       try {
-        const gz = statSync(file + '.gz');
-        headers['Content-Encoding'] = 'gzip';
-        headers['Content-Length'] = gz.size;
-        body = file + '.gz';
-      } catch { /* no compressed copy */ }
+        const packed = statSync(file + suffix);
+        headers['Content-Encoding'] = encoding;
+        headers['Content-Length'] = packed.size;
+        body = file + suffix;
+        break;
+      } catch { /* no copy in this encoding */ }
     }
     if (!headers['Content-Length']) headers['Content-Length'] = stat.size;
     res.writeHead(200, headers);

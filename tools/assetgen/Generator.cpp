@@ -125,4 +125,18 @@ bool generateTree(const GeneratorOptions& options, const std::string& outDir, st
            writeSounds(outDir, error) && writeFont(fontFiles, outDir, error);
 }
 
+// The web's copies of the effects: every one as MP3 at a bitrate that is
+// plenty for short effects, under the names the game asks for (SDL_mixer
+// reads what the bytes are, not the name), made from the same samples.
+bool writeWebSounds(const std::string& outDir, std::string& error) {
+    constexpr int kWebKbps = 96;
+    for (const auto& e : assets::manifest()) {
+        if (e.kind != assets::AssetKind::Sound) continue;
+        std::string bytes;
+        if (!encodeMp3(synthesiseEffect(e.name), bytes, error, kWebKbps)) return false;
+        if (!writeFileAtomic(join(outDir, e.name), bytes, error)) return false;
+    }
+    return true;
+}
+
 }  // namespace assetgen

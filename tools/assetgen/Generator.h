@@ -12,4 +12,7 @@ struct GeneratorOptions {
 // Writes the whole resource tree (sheets, images, sounds, font, icons) under outDir.
 bool generateTree(const GeneratorOptions& options, const std::string& outDir, std::string& error);
 
+// The web's copies of every effect, as MP3 under their own names, under outDir.
+bool writeWebSounds(const std::string& outDir, std::string& error);
+
 }  // namespace assetgen

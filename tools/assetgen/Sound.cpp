@@ -277,7 +277,7 @@ std::string encodeWav(const std::vector<std::int16_t>& samples) {
     return s;
 }
 
-bool encodeMp3(const std::vector<std::int16_t>& samples, std::string& out, std::string& error) {
+bool encodeMp3(const std::vector<std::int16_t>& samples, std::string& out, std::string& error, int kbps) {
     lame_t gf = lame_init();
     if (!gf) {
         error = "cannot start the MP3 encoder";
@@ -288,7 +288,7 @@ bool encodeMp3(const std::vector<std::int16_t>& samples, std::string& out, std::
     lame_set_out_samplerate(gf, kSampleRate);
     lame_set_mode(gf, MONO);
     lame_set_VBR(gf, vbr_off);
-    lame_set_brate(gf, 128);
+    lame_set_brate(gf, kbps);
     lame_set_quality(gf, 2);
     lame_set_write_id3tag_automatic(gf, 0);
     lame_set_bWriteVbrTag(gf, 1);

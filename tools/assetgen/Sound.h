@@ -16,8 +16,8 @@ std::vector<std::int16_t> synthesiseEffect(const std::string& name);
 // A RIFF WAVE file of 16-bit mono PCM.
 std::string encodeWav(const std::vector<std::int16_t>& samples);
 
-// An MPEG-1 layer III file at 128 kbit/s CBR with a LAME info frame (so decoders
-// can trim the encoder delay) and no ID3 tag.
-bool encodeMp3(const std::vector<std::int16_t>& samples, std::string& out, std::string& error);
+// An MPEG-1 layer III file at `kbps` kbit/s CBR with a LAME info frame (so
+// decoders can trim the encoder delay) and no ID3 tag.
+bool encodeMp3(const std::vector<std::int16_t>& samples, std::string& out, std::string& error, int kbps = 128);
 
 }  // namespace assetgen

@@ -18,7 +18,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: assetgen [--font-dir DIR] [--licence FILE]\n"
                  "                (--out DIR | --contact-sheet FILE.png | --card-preview FILE.png |\n"
-                 "                 --table-preview FILE.png)...\n");
+                 "                 --table-preview FILE.png | --web-sounds DIR)...\n");
     return 2;
 }
 
@@ -26,7 +26,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     assetgen::GeneratorOptions options{QD_FONT_DIR, QD_FONT_LICENCE};
-    std::string outDir, contactSheet, cardPreview, tablePreview;
+    std::string outDir, contactSheet, cardPreview, tablePreview, webSounds;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return usage();
@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
             cardPreview = value;
         else if (arg == "--table-preview")
             tablePreview = value;
+        else if (arg == "--web-sounds")
+            webSounds = value;
         else if (arg == "--font-dir")
             options.fontDir = value;
         else if (arg == "--licence")
@@ -46,10 +48,15 @@ int main(int argc, char** argv) {
         else
             return usage();
     }
-    if (outDir.empty() && contactSheet.empty() && cardPreview.empty() && tablePreview.empty()) return usage();
+    if (outDir.empty() && contactSheet.empty() && cardPreview.empty() && tablePreview.empty() && webSounds.empty())
+        return usage();
 
     std::string error;
     if (!outDir.empty() && !assetgen::generateTree(options, outDir, error)) {
+        std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+        return 1;
+    }
+    if (!webSounds.empty() && !assetgen::writeWebSounds(webSounds, error)) {
         std::fprintf(stderr, "assetgen: %s\n", error.c_str());
         return 1;
     }

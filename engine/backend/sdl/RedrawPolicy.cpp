@@ -45,7 +45,7 @@ int RedrawPolicy::takeBeatsToNextFrame(const Facts& facts) {
     const int every = std::max(1, m_options.quietLookEvery);
     if (!judgesPictures(facts) || facts.dialogOpen || somethingMoves(facts) || lookDue()) return 1;
     // The frames in between would only step a game in which nothing runs.
-    const int beats = every - m_quietFrames;
+    const int beats = facts.beatsUntilChange > 0 ? facts.beatsUntilChange : every - m_quietFrames;
     m_quietFrames = every - 1;
     return beats;
 }

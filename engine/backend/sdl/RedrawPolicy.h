@@ -55,6 +55,10 @@ public:
         Transform toOutput;            // design space to output pixels
         long long outputPixels = 0;
         bool keepsFrame = false;  // pixels outside the damage survive a present (software renderer)
+        // Frame intervals until the game can next change by itself (its
+        // clock's next second, an action due), when the runner was told; 0
+        // when not, and the scene is then looked at every quietLookEvery.
+        int beatsUntilChange = 0;
     };
 
     // One look at the scene: the value of its draw calls and the calls themselves,
@@ -81,7 +85,8 @@ public:
     // The planned frame was drawn; `framesPresented` is the backend's count after it.
     void drawn(uint64_t framesPresented);
     // Frame intervals to wait before the next frame: 1, or at rest up to the
-    // next look, which that frame then makes.
+    // next look (or to the game's next change, where the facts tell it),
+    // which that frame then makes.
     int takeBeatsToNextFrame(const Facts& facts);
 
     // The next frame is drawn whole, whatever the picture says.

@@ -455,6 +455,7 @@ bool SdlRunner::drawAsThePolicySays() {
 }
 
 void SdlRunner::afterFrame(bool presented) {
+    if (Director::getInstance()->getActionManager()->ranLastUpdate() || dialog().isOpen()) m_lastMoved = Clock::now();
     // A dialog opened by this frame's game code takes the finger away from the game.
     if (dialog().isOpen() && m_touchActive) cancelTouch();
     // Images whose copies are made are not needed by the frames to come.
@@ -463,7 +464,17 @@ void SdlRunner::afterFrame(bool presented) {
 }
 
 int SdlRunner::takeBeatsToNextFrame() {
-    return m_backend ? m_redraw.takeBeatsToNextFrame(redrawFacts()) : 1;
+    if (!m_backend) return 1;
+    RedrawPolicy::Facts facts = redrawFacts();
+    const double interval = Director::getInstance()->getAnimationInterval();
+    if (m_restHint && interval > 0) {
+        const double since = std::chrono::duration<double>(Clock::now() - m_lastMoved).count();
+        const double seconds = m_restHint(since);
+        // A hair past the change, so the frame that wakes sees it; never past a second.
+        const double beats = std::ceil((std::clamp(seconds, 0.0, 1.0) + 0.001) / interval);
+        facts.beatsUntilChange = static_cast<int>(std::clamp(beats, 1.0, std::ceil(1.0 / interval)));
+    }
+    return m_redraw.takeBeatsToNextFrame(facts);
 }
 
 RedrawPolicy::Facts SdlRunner::redrawFacts() const {
@@ -520,6 +531,7 @@ void SdlRunner::handleEvent(const SDL_Event& e) {
     if (!m_backend) return;
     // Whatever a handler changes is looked for in the next frame.
     m_redraw.noteInput();
+    m_lastMoved = Clock::now();
     Director* d = Director::getInstance();
     switch (e.type) {
         case SDL_QUIT:

@@ -144,6 +144,12 @@ public:
     void setCloseHook(CloseHook hook) { m_closeHook = std::move(hook); }
     void setRenderPredicate(RenderPredicate predicate) { m_redraw.setPredicate(std::move(predicate)); }
     void setFrameHook(FrameHook hook) { m_frameHook = std::move(hook); }
+    // At rest: the seconds until the game can next change by itself (its
+    // clock's next second, an action due), given the seconds since something
+    // last moved. With one, run() sleeps that long at rest and looks then;
+    // without, it looks every few frames.
+    using RestHint = std::function<double(double secondsSinceMoved)>;
+    void setRestHint(RestHint hint) { m_restHint = std::move(hint); }
     // The next frame is drawn whatever the predicate says.
     void requestRedraw() { m_redraw.requestRedraw(); }
 
@@ -240,6 +246,8 @@ private:
     KeyHook m_keyHook;
     CloseHook m_closeHook;
     FrameHook m_frameHook;
+    RestHint m_restHint;
+    std::chrono::steady_clock::time_point m_lastMoved;
     Clock::time_point m_lastPump{};
     bool m_inBackground = false;
     bool m_waitHandledEvents = false;
