@@ -30,15 +30,6 @@ protected:
     float lift() const { return menu->popupPlayLift; }
     Vec2 popupOpen() const { return {0.5f * W(), 0.5f * Hp() + Hb() + lift()}; }
     Vec2 popupParked() const { return {0.5f * W(), -0.5f * Hp() - lift()}; }
-
-    // Both parked popups count as open until first closed: two touches on the
-    // bare table close them (and toggle the bar twice, leaving it shown).
-    void closeParkedPopups() {
-        harness->tap(bareTable());
-        harness->tap(bareTable());
-        advance(0.3);
-        harness->audio().clear();
-    }
     size_t stockSize() const { return KlondikeManager::getInstance()->listPile[PILE_STOCK].size(); }
     // One card drawn from the stock, animation finished.
     void drawOneCard() {
@@ -417,12 +408,7 @@ TEST_F(MenuTest, NewGameAndReplayCloseTheMenusRequestAnAdAndDeal) {
 TEST_F(MenuTest, EveryDealFromThePopupRequestsAnotherAd) {
     installActivity();
     start();
-    for (int deal = 0; deal < 3; ++deal) {
-        tapWidget(menu->btnPlay);
-        advance(0.3);
-        tapWidget(menu->btnNewGame);
-        advance(1.0);
-    }
+    for (int deal = 0; deal < 3; ++deal) dealFromThePlayPopup();
     EXPECT_EQ(activity.ads, 3);
 }
 
@@ -498,10 +484,7 @@ TEST_F(MenuTest, UndoOverAnOpenPlayPopupClosesItResumesAndUndoes) {
 TEST_F(MenuTest, AfterANewGameTheFirstBareTouchHidesAgainAndTheNextShows) {
     start();
     closeParkedPopups();
-    tapWidget(menu->btnPlay);
-    advance(0.3);
-    tapWidget(menu->btnNewGame);
-    advance(1.0);
+    dealFromThePlayPopup();
     ASSERT_TRUE(menu->isMenuShown);
     ASSERT_EQ(menu->menuBar->getPosition(), barHidden());
     harness->tap(bareTable());

@@ -91,6 +91,20 @@ void GameScreenTest::tapWidget(Widget* widget) {
     harness->tap(widget->convertToWorldSpace({s.width / 2, s.height / 2}));
 }
 
+void GameScreenTest::closeParkedPopups() {
+    harness->tap(bareTable());
+    harness->tap(bareTable());
+    advance(0.3);
+    harness->audio().clear();
+}
+
+void GameScreenTest::dealFromThePlayPopup() {
+    tapWidget(menu->btnPlay);
+    advance(0.3);
+    tapWidget(menu->btnNewGame);
+    advance(1.0);
+}
+
 Vec2 GameScreenTest::bareTable() const {
     // Between the columns' cards and the open play popup, which rests on the
     // bar: that band of the screen stays bare after a deal.

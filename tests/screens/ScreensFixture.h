@@ -67,6 +67,11 @@ protected:
     // Builds the scene and lets it enter; with `settle` the deal animation ends.
     void start(bool settle = true);
     void tapWidget(engine::Widget* widget);
+    // Both parked popups count as open until first closed: two touches on the
+    // bare table close them (and toggle the bar twice, leaving it shown).
+    void closeParkedPopups();
+    // Play, then New Game, the new deal's animation finished.
+    void dealFromThePlayPopup();
     // A point of the table that no card, pile or button covers.
     engine::Vec2 bareTable() const;
     // Bare table beside the open options popup, which covers bareTable().

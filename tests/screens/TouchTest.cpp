@@ -25,13 +25,6 @@ protected:
         solverlink::install({});
         GameScreenTest::TearDown();
     }
-    // Both parked popups count as open until first closed.
-    void closeParkedPopups() {
-        harness->tap(bareTable());
-        harness->tap(bareTable());
-        advance(0.3);
-        harness->audio().clear();
-    }
     bool optionsOpen() const { return menu->popupOption->isVisible(); }
     // A stand-in solver: counts the questions and the switch's changes.
     void installSolver() {
@@ -116,10 +109,7 @@ TEST_F(TouchTest, TheWinScreenBringsTheBarInAndTwoTapsLeaveIt) {
     start();
     closeParkedPopups();
     // The bar hidden by a deal, its toggle left saying shown.
-    tapWidget(menu->btnPlay);
-    advance(0.3);
-    tapWidget(menu->btnNewGame);
-    advance(1.0);
+    dealFromThePlayPopup();
     ASSERT_TRUE(menu->isMenuShown);
     ASSERT_LT(menu->menuBar->getPositionY(), 0);
     settings()->gameState = GAME_STATE_WIN;
