@@ -5,12 +5,11 @@
 #include "app/desktop/Winnability.h"
 #include "engine/backend/headless/HeadlessAudio.h"
 #include "engine/core/AudioEngine.h"
-#include "engine/core/JavaBridge.h"
 #include "game/bridge/MyExtDialog.h"
 #include "game/persistence/SettingsKlondike.h"
 #include "game/rules/KlondikeSolver.h"
-#include "tests/play/BoardFixture.h"
 #include "tests/rules/RulesFixture.h"
+#include "tests/winnability/AnsweringBoardFixture.h"
 
 using namespace winnability;
 
@@ -169,21 +168,8 @@ TEST_F(PlayedGame, AStillWinnableGameAndAnAnswerOutOfTime) {
 namespace {
 
 // The answer as the player meets it: the game's box, Rewind through the board's own undo.
-class AnswerOnTheTable : public play_test::BoardTest {
+class AnswerOnTheTable : public winnability_test::AnsweringBoardTest {
 protected:
-    void SetUp() override {
-        BoardTest::SetUp();
-        settings()->isSoundOn = false;
-        start();
-        settle();
-        engine::java::registerStandIn(MyExt::kActivityClass, "showAlertDialog",
-                                      "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-                                      [this](const std::vector<std::string>& args) { dialogs.push_back(args); });
-    }
-    void TearDown() override {
-        while (MyExt::hasPendingMessageBoxCallback()) MyExt::onMessageBoxResult(MyExt::MSGBOX_RESULT_CANCEL);
-        BoardTest::TearDown();
-    }
     void draw(int n) {
         for (int i = 0; i < n; ++i) {
             tap(pilePoint(PILE_STOCK));
@@ -196,7 +182,6 @@ protected:
             step();
         }
     }
-    std::vector<std::vector<std::string>> dialogs;
 };
 
 TEST_F(AnswerOnTheTable, RewindPlaysTheUndosAndNotNowLeavesTheGame) {

@@ -7,16 +7,14 @@
 #include <thread>
 
 #include "app/desktop/Winnability.h"
-#include "engine/core/JavaBridge.h"
 #include "engine/core/Store.h"
 #include "game/bridge/MyExtDialog.h"
 #include "game/rules/KlondikeSolver.h"
-#include "tests/play/BoardFixture.h"
+#include "tests/winnability/AnsweringBoardFixture.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using play_test::BoardTest;
 
 // Long enough for a slow build under a sanitizer; the threads are waited on,
 // not timed.
@@ -30,25 +28,12 @@ engine::sdl::KeyEventInfo releasedW(bool shift, bool ctrl) {
     return key;
 }
 
-class WinnabilityWorker : public BoardTest {
+class WinnabilityWorker : public winnability_test::AnsweringBoardTest {
 protected:
     void SetUp() override {
-        BoardTest::SetUp();
-        settings()->isSoundOn = false;
-        start();
-        settle();
+        AnsweringBoardTest::SetUp();
         winnability::install();
-        engine::java::registerStandIn(MyExt::kActivityClass, "showAlertDialog",
-                                      "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-                                      [this](const std::vector<std::string>& args) { dialogs.push_back(args); });
     }
-    void TearDown() override {
-        while (MyExt::hasPendingMessageBoxCallback()) MyExt::onMessageBoxResult(MyExt::MSGBOX_RESULT_CANCEL);
-        BoardTest::TearDown();
-    }
-
-    // The answers come in the game's two-button box.
-    std::vector<std::vector<std::string>> dialogs;
 
     const std::vector<engine::headless::HeadlessBackend::MessageBox>& boxes() {
         return harness->backend().messageBoxes;
