@@ -3,10 +3,20 @@
 import { chromium } from 'playwright-core';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { serve } from './serve.mjs';
 
 export const CHROMIUM = process.env.QD_CHROMIUM || '/usr/bin/chromium';
+
+// The built site the tests open (QD_WEB_DIR names another folder), and where
+// their screenshots go to be looked at (QD_WEB_SHOTS).
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const SITE = process.env.QD_WEB_DIR || join(ROOT, 'build/web');
+export const SHOTS = process.env.QD_WEB_SHOTS || join(ROOT, 'build/web-shots');
+
+// The probe's piles by number: the waste and the stock.
+export const WASTE = 11, STOCK = 12;
 
 export function chromiumArgs() {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -44,6 +54,33 @@ export function watchErrors(page, into) {
   page.on('pageerror', (e) => into.push(`page error: ${e.message}`));
   page.on('console', (m) => { if (m.type() === 'error') into.push(`console error: ${m.text()}`); });
   return into;
+}
+
+// The profile's browser opened on its first page, that page's errors added to `errors`.
+export async function openProfilePage(home, errors) {
+  const context = await home.open();
+  const page = context.pages()[0] || await context.newPage();
+  watchErrors(page, errors);
+  return { context, page };
+}
+
+// The site's server and a fresh browser with one phone page, its errors
+// collected; close() ends the browser and the server.
+export async function openPhone(dir, options = PHONE) {
+  const { server, url } = await startServer(dir);
+  const browser = await launchBrowser();
+  const close = async () => {
+    await browser.close();
+    server.close();
+  };
+  try {
+    const context = await browser.newContext(options);
+    const page = await context.newPage();
+    return { url, context, page, errors: watchErrors(page, []), close };
+  } catch (e) {
+    await close();
+    throw e;
+  }
 }
 
 export const probe = (page) => page.evaluate(() => {

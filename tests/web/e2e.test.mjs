@@ -5,19 +5,15 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import {
-  PHONE, launchBrowser, pagePoint, probe, profile, reload, startServer, touchDrag, touchTap, waitDealt, waitFor, watchErrors,
+  PHONE, SHOTS, SITE, STOCK, WASTE, launchBrowser, openPhone, openProfilePage, pagePoint, probe, profile, reload,
+  startServer, touchDrag, touchTap, waitDealt, waitFor, watchErrors,
 } from './browser.mjs';
 import { decodePng } from './png.mjs';
 
-const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const SITE = process.env.QD_WEB_DIR || join(ROOT, 'build/web');
-const SHOTS = process.env.QD_WEB_SHOTS || join(ROOT, 'build/web-shots');
 mkdirSync(SHOTS, { recursive: true });
 
-const WASTE = 11, STOCK = 12;
 const cardCount = (s) => s.piles.reduce((n, p) => n + p.length, 0);
 
 // A screenshot, checked for the frame covering the whole canvas: the menu
@@ -69,9 +65,7 @@ test('the game on a phone: deal, tap, drag, back, reload, reopen, offline', { ti
   const { server, url } = await startServer(SITE);
   const home = profile();
   const errors = [];
-  let context = await home.open();
-  let page = context.pages()[0] || await context.newPage();
-  watchErrors(page, errors);
+  let { context, page } = await openProfilePage(home, errors);
   try {
     await page.goto(url);
 
@@ -180,9 +174,7 @@ test('the game on a phone: deal, tap, drag, back, reload, reopen, offline', { ti
 
     await t.test('closing the browser and opening it again gives back the same game', async () => {
       await context.close();
-      context = await home.open();
-      page = context.pages()[0] || await context.newPage();
-      watchErrors(page, errors);
+      ({ context, page } = await openProfilePage(home, errors));
       await page.goto(url);
       const s = await waitDealt(page);
       assert.deepEqual(s.piles, played.piles);
@@ -227,11 +219,8 @@ test('the game on a phone: deal, tap, drag, back, reload, reopen, offline', { ti
 });
 
 test('a second tab says the game is open elsewhere', { timeout: 60000 }, async () => {
-  const { server, url } = await startServer(SITE);
-  const browser = await launchBrowser();
+  const { url, context, page: first, close } = await openPhone(SITE);
   try {
-    const context = await browser.newContext(PHONE);
-    const first = await context.newPage();
     await first.goto(url);
     await waitDealt(first);
     const second = await context.newPage();
@@ -240,8 +229,7 @@ test('a second tab says the game is open elsewhere', { timeout: 60000 }, async (
     assert.match(await second.locator('#notice').innerText(), /open in another tab/);
     assert.equal(await second.evaluate(() => window.qdState.started), false);
   } finally {
-    await browser.close();
-    server.close();
+    await close();
   }
 });
 
@@ -285,16 +273,12 @@ test('pixel ratios 1 and 2, and a landscape phone: screenshots, and the table ne
 });
 
 test('a browser that cannot store the game says so once, and the game still plays', { timeout: 60000 }, async () => {
-  const { server, url } = await startServer(SITE);
-  const browser = await launchBrowser();
+  const { url, context, page, errors, close } = await openPhone(SITE);
   try {
-    const context = await browser.newContext(PHONE);
-    // Storage refused, as in a private window whose quota is nil.
+    // Storage refused, as in a private window whose quota is nil (in every document loaded from here on).
     await context.addInitScript(() => {
       IDBFactory.prototype.open = function () { throw new DOMException('no storage here', 'QuotaExceededError'); };
     });
-    const page = await context.newPage();
-    const errors = watchErrors(page, []);
     await page.goto(url);
     const s = await waitDealt(page);
     await touchTap(page, s.stock);
@@ -306,7 +290,6 @@ test('a browser that cannot store the game says so once, and the game still play
     assert.equal(await page.locator('#notice.shown').count(), 1);
     assert.deepEqual(errors, []);
   } finally {
-    await browser.close();
-    server.close();
+    await close();
   }
 });

@@ -5,13 +5,10 @@
 //   node tests/web/kill-soak.mjs [KILLS]   (after scripts/web --build-only; QD_WEB_DIR names another folder)
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { startServer, waitDealt } from './browser.mjs';
+import { join } from 'node:path';
+import { SITE, startServer, waitDealt } from './browser.mjs';
 import { draw, openChromium, winNow, withoutHidingSaves } from './killable.mjs';
 
-const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const SITE = process.env.QD_WEB_DIR || join(ROOT, 'build/web');
 const KILLS = Number(process.argv[2] || process.env.QD_SOAK_WEB_KILLS || 100);
 // A fixed seed unless one is given, so that a failure can be run again.
 let seed = Number(process.env.QD_SOAK_SEED || 26);

@@ -2,9 +2,7 @@
 // as a phone's system kills one, and moves and wins made by touch alone.
 import { spawn } from 'node:child_process';
 import { chromium } from 'playwright-core';
-import { CHROMIUM, chromiumArgs, pagePoint, waitDealt, waitFor } from './browser.mjs';
-
-const WASTE = 11;
+import { CHROMIUM, WASTE, chromiumArgs, pagePoint, waitDealt, waitFor } from './browser.mjs';
 
 // The page's own save as it is hidden is kept from running: what survives is
 // what the autosave wrote while the page was in plain view.

@@ -3,11 +3,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-
-const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const SITE = process.env.QD_WEB_DIR || join(ROOT, 'build/web');
+import { join } from 'node:path';
+import { SITE } from './browser.mjs';
 
 test('the web folder carries the project licence, the notice and the font licence, and the service worker caches them', () => {
   const sw = readFileSync(join(SITE, 'sw.js'), 'utf8');

@@ -4,25 +4,18 @@
 // itself. (node --test tests/web/, after scripts/web --build-only.)
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import {
-  PHONE, launchBrowser, probe, profile, reload, startServer, waitDealt, watchErrors,
-} from './browser.mjs';
+import { PHONE, SITE, openPhone, openProfilePage, probe, profile, reload, startServer, waitDealt } from './browser.mjs';
 import { draw, durableAfter, openChromium, winNow, withoutHidingSaves } from './killable.mjs';
 
-const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const SITE = process.env.QD_WEB_DIR || join(ROOT, 'build/web');
 test('moves and wins are kept by themselves: reloads at 1.5 s and 3 s, after a win, a killed browser',
   { timeout: 240000 }, async (t) => {
     const { server, url } = await startServer(SITE);
     const home = profile();
     const errors = [];
-    let context = await home.open();
+    const { context, page } = await openProfilePage(home, errors);
     try {
+      // Runs in every document the page loads from here on.
       await context.addInitScript(withoutHidingSaves);
-      const page = context.pages()[0] || await context.newPage();
-      watchErrors(page, errors);
       await page.goto(url);
       await waitDealt(page);
 
@@ -105,12 +98,8 @@ const readRecords = () => new Promise((done, fail) => {
 });
 
 test('a damaged record in the browser costs only itself, and is kept aside', { timeout: 180000 }, async (t) => {
-  const { server, url } = await startServer(SITE);
-  const browser = await launchBrowser();
+  const { url, page, errors, close } = await openPhone(SITE, { ...PHONE, serviceWorkers: 'block' });
   try {
-    const context = await browser.newContext({ ...PHONE, serviceWorkers: 'block' });
-    const page = await context.newPage();
-    const errors = watchErrors(page, []);
     await page.goto(url);
     await winNow(page);
     await reload(page);
@@ -189,7 +178,6 @@ test('a damaged record in the browser costs only itself, and is kept aside', { t
     }
     assert.deepEqual(errors.filter((e) => !/404|Not Found/i.test(e)), []);
   } finally {
-    await browser.close();
-    server.close();
+    await close();
   }
 });

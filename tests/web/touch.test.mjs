@@ -7,18 +7,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import {
-  pagePoint, probe, profile, startServer, touchDrag, touchTap, waitDealt, waitFor, watchErrors,
+  SHOTS, SITE, STOCK, WASTE, openProfilePage, pagePoint, probe, profile, startServer, touchDrag, touchTap, waitDealt, waitFor,
 } from './browser.mjs';
 
-const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const SITE = process.env.QD_WEB_DIR || join(ROOT, 'build/web');
-const SHOTS = process.env.QD_WEB_SHOTS || join(ROOT, 'build/web-shots');
 mkdirSync(SHOTS, { recursive: true });
 
-const WASTE = 11, STOCK = 12;
 // Bare table at 390 x 844: below the dealt columns, above the bar's corner buttons.
 const BARE = [195, 523];
 
@@ -83,9 +78,7 @@ test('by touch alone: statistics, the win screen, back, winnable deals, the solv
   const { server, url } = await startServer(SITE);
   const home = profile();
   const errors = [];
-  const context = await home.open();
-  const page = context.pages()[0] || await context.newPage();
-  watchErrors(page, errors);
+  const { context, page } = await openProfilePage(home, errors);
   try {
     await page.goto(url);
     await waitDealt(page);

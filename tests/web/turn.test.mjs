@@ -4,14 +4,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { PHONE, launchBrowser, pagePoint, probe, reload, startServer, waitDealt, waitFor, watchErrors } from './browser.mjs';
+import { join } from 'node:path';
+import { PHONE, SHOTS, SITE, openPhone, pagePoint, probe, reload, waitDealt, waitFor } from './browser.mjs';
 import { decodePng } from './png.mjs';
 
-const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const SITE = process.env.QD_WEB_DIR || join(ROOT, 'build/web');
-const SHOTS = process.env.QD_WEB_SHOTS || join(ROOT, 'build/web-shots');
 mkdirSync(SHOTS, { recursive: true });
 
 const PORTRAIT = { width: 390, height: 844 };
@@ -32,12 +28,8 @@ async function touch(page, type, point) {
 
 test('turned to landscape and back mid-drag and mid-deal, the table is laid out as a fresh load',
   { timeout: 180000 }, async (t) => {
-    const { server, url } = await startServer(SITE);
-    const browser = await launchBrowser();
+    const { url, context, page, errors, close } = await openPhone(SITE, { ...PHONE, serviceWorkers: 'block' });
     try {
-      const context = await browser.newContext({ ...PHONE, serviceWorkers: 'block' });
-      const page = await context.newPage();
-      const errors = watchErrors(page, []);
       await page.goto(url);
       let s = await waitDealt(page);
       for (let i = 0; i < 30 && s.drags.length === 0; ++i) {
@@ -86,17 +78,13 @@ test('turned to landscape and back mid-drag and mid-deal, the table is laid out 
       assert.deepEqual(errors, []);
       await context.close();
     } finally {
-      await browser.close();
-      server.close();
+      await close();
     }
   });
 
 test('a notch and a home indicator leave the score row and the menu bar clear', { timeout: 60000 }, async () => {
-  const { server, url } = await startServer(SITE);
-  const browser = await launchBrowser();
+  const { url, context, page, close } = await openPhone(SITE, { ...PHONE, serviceWorkers: 'block' });
   try {
-    const context = await browser.newContext({ ...PHONE, serviceWorkers: 'block' });
-    const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
     await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
     await page.goto(url);
@@ -114,7 +102,6 @@ test('a notch and a home indicator leave the score row and the menu bar clear', 
     assert.ok(stock.y > 47, `stock at ${JSON.stringify(stock)}`);
     await context.close();
   } finally {
-    await browser.close();
-    server.close();
+    await close();
   }
 });
