@@ -24,27 +24,9 @@ constexpr const char* kTitle = "Quillmoor Desk";
 // Splash, its fade and the deal animation take about 1.5 s of game time.
 constexpr double kDealSeconds = 2.0;
 
-class DesktopEndToEnd : public ::testing::Test {
+class DesktopEndToEnd : public WindowTest {
 protected:
-    void SetUp() override {
-        if (!isExecutable(QD_XVFB) || !isExecutable(QD_XDOTOOL))
-            GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup installs the packages xvfb and xdotool)";
-        ASSERT_FALSE(work.path().empty()) << "cannot create a temporary directory";
-        display.emplace(QD_XVFB, QD_XDOTOOL, work.path(), 1080, 1920);
-        ASSERT_EQ(display->error(), "") << "step 'start Xvfb'";
-        xdo.emplace(QD_XDOTOOL, display->name(), work.path());
-        capture.emplace(display->name());
-        ASSERT_TRUE(capture->connected()) << "cannot open display " << display->name();
-    }
-
-    std::string dataHome() const { return work / "data"; }
-    std::string saveDir() const { return dataHome() + "/quillmoor-desk"; }
-
-    std::unique_ptr<ChildProcess> launch(const std::string& name) {
-        Environment env = programEnvironment(dataHome());
-        env.set("DISPLAY", display->name()).unset("WAYLAND_DISPLAY");
-        return startOnDisplay({QD_DESK_BINARY}, env, work.path(), name);
-    }
+    DesktopEndToEnd() : WindowTest("qd-desk-e2e", true) {}
 
     std::optional<unsigned long> waitForWindow(ChildProcess& game, std::string& why) {
         const auto deadline = Clock::now() + std::chrono::seconds(20);
@@ -147,10 +129,6 @@ protected:
         return true;
     }
 
-    TempDir work{"qd-desk-e2e", true};
-    std::optional<VirtualDisplay> display;
-    std::optional<Xdo> xdo;
-    std::optional<WindowCapture> capture;
     // The window as it looked before the last Escape.
     std::vector<uint8_t> table0;
 };
@@ -163,8 +141,8 @@ TEST_F(DesktopEndToEnd, AStartAndAQuitWithoutASoundCardPrintNothing) {
     std::string why;
     const std::string noDevices = work / "alsa-without-devices.conf";
     ASSERT_TRUE(std::ofstream(noDevices).good()) << noDevices;
-    Environment env = programEnvironment(dataHome());
-    env.set("DISPLAY", display->name()).unset("WAYLAND_DISPLAY").unset("SDL_AUDIODRIVER").unset("XDG_RUNTIME_DIR");
+    Environment env = onDisplay(programEnvironment(dataHome()));
+    env.unset("SDL_AUDIODRIVER").unset("XDG_RUNTIME_DIR");
     env.set("ALSA_CONFIG_PATH", noDevices)
         .set("PULSE_SERVER", "unix:" + (work / "no-pulse-server"))
         .set("PIPEWIRE_REMOTE", work / "no-pipewire");

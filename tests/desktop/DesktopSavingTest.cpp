@@ -23,27 +23,9 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kTitle = "Quillmoor Desk";
 constexpr double kDealSeconds = 2.0;
 
-class DesktopSaving : public ::testing::Test {
+class DesktopSaving : public WindowTest {
 protected:
-    void SetUp() override {
-        if (!isExecutable(QD_XVFB) || !isExecutable(QD_XDOTOOL))
-            GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup installs the packages xvfb and xdotool)";
-        ASSERT_FALSE(work.path().empty());
-        display.emplace(QD_XVFB, QD_XDOTOOL, work.path(), 1080, 1920);
-        ASSERT_EQ(display->error(), "") << "step 'start Xvfb'";
-        xdo.emplace(QD_XDOTOOL, display->name(), work.path());
-    }
-
-    std::string saveDir() const { return work / "data/quillmoor-desk"; }
-
-    std::unique_ptr<ChildProcess> launch(const std::string& name) {
-        return launchWith(name, programEnvironment(work / "data"));
-    }
-
-    std::unique_ptr<ChildProcess> launchWith(const std::string& name, Environment env) {
-        env.set("DISPLAY", display->name()).unset("WAYLAND_DISPLAY");
-        return startOnDisplay({QD_DESK_BINARY}, env, work.path(), name);
-    }
+    DesktopSaving() : WindowTest("qd-desk-saving", false) {}
 
     // Launched, dealt, one draw, ended with SIGTERM (which saves).
     std::unique_ptr<ChildProcess> playOneDraw(std::unique_ptr<ChildProcess> game) {
@@ -114,10 +96,6 @@ protected:
         EXPECT_EQ(saved.storeValue("KEYISGAMESAVEOKKLONDIKE"), 1) << when;
         EXPECT_TRUE(saved.holdsEachCardOnce()) << when;
     }
-
-    TempDir work{"qd-desk-saving", true};
-    std::optional<VirtualDisplay> display;
-    std::optional<Xdo> xdo;
 };
 
 // SIGKILL gives no chance to save: what is on disk is what the autosave wrote
@@ -262,7 +240,7 @@ TEST_F(DesktopSaving, ALockThatCannotBeTakenMeansNothingIsSaved) {
 TEST_F(DesktopSaving, ARelativeXdgDataHomeIsIgnored) {
     const std::string home = work / "home";
     fs::create_directories(home);
-    Environment env = programEnvironment(work / "data");
+    Environment env = programEnvironment(dataHome());
     env.set("XDG_DATA_HOME", "relative-data").set("HOME", home);
     auto game = playOneDraw(launchWith("relative-xdg", env));
     EXPECT_EQ(game->exitCode(), 0) << game->describe();

@@ -461,4 +461,25 @@ void sleepSeconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+void WindowTest::SetUp() {
+    if (!isExecutable(QD_XVFB) || !isExecutable(QD_XDOTOOL))
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup installs the packages xvfb and xdotool)";
+    ASSERT_FALSE(work.path().empty()) << "cannot create a temporary directory";
+    display.emplace(QD_XVFB, QD_XDOTOOL, work.path(), 1080, 1920);
+    ASSERT_EQ(display->error(), "") << "step 'start Xvfb'";
+    xdo.emplace(QD_XDOTOOL, display->name(), work.path());
+    if (!m_withCapture) return;
+    capture.emplace(display->name());
+    ASSERT_TRUE(capture->connected()) << "cannot open display " << display->name();
+}
+
+Environment WindowTest::onDisplay(Environment env) const {
+    env.set("DISPLAY", display->name()).unset("WAYLAND_DISPLAY");
+    return env;
+}
+
+std::unique_ptr<ChildProcess> WindowTest::launchWith(const std::string& name, Environment env) {
+    return startOnDisplay({QD_DESK_BINARY}, onDisplay(std::move(env)), work.path(), name);
+}
+
 }  // namespace desktop_test

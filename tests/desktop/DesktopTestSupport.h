@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <map>
@@ -7,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/desktop/WindowCapture.h"
 
 namespace desktop_test {
 
@@ -181,5 +184,33 @@ bool isExecutable(const std::string& path);
 // Width and height from a PNG's header; nothing when it is not a PNG.
 std::optional<std::pair<int, int>> pngSize(const std::string& path);
 void sleepSeconds(double seconds);
+
+// A window test: an X server of its own (1080 x 1920) and xdotool on it, in a
+// work directory kept when the test fails; skipped where either tool is
+// missing. With `withCapture`, what the windows show is read as well.
+class WindowTest : public ::testing::Test {
+protected:
+    WindowTest(const std::string& workPrefix, bool withCapture) : work(workPrefix, true), m_withCapture(withCapture) {}
+    void SetUp() override;
+
+    std::string dataHome() const { return work / "data"; }
+    std::string saveDir() const { return dataHome() + "/quillmoor-desk"; }
+    // `env` pointed at this display alone.
+    Environment onDisplay(Environment env) const;
+    // The program started on this display (startOnDisplay), saving under
+    // dataHome() or with an environment of the test's own.
+    std::unique_ptr<ChildProcess> launch(const std::string& name) {
+        return launchWith(name, programEnvironment(dataHome()));
+    }
+    std::unique_ptr<ChildProcess> launchWith(const std::string& name, Environment env);
+
+    TempDir work;
+    std::optional<VirtualDisplay> display;
+    std::optional<Xdo> xdo;
+    std::optional<WindowCapture> capture;
+
+private:
+    bool m_withCapture;
+};
 
 }  // namespace desktop_test

@@ -95,20 +95,9 @@ BoxButtons boxButtons(const TableGeometry& table, const std::string& title, cons
     return out;
 }
 
-class DesktopTouchEndToEnd : public ::testing::Test {
+class DesktopTouchEndToEnd : public WindowTest {
 protected:
-    void SetUp() override {
-        if (!isExecutable(QD_XVFB) || !isExecutable(QD_XDOTOOL))
-            GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup installs the packages xvfb and xdotool)";
-        ASSERT_FALSE(work.path().empty());
-        display.emplace(QD_XVFB, QD_XDOTOOL, work.path(), 1080, 1920);
-        ASSERT_EQ(display->error(), "");
-        xdo.emplace(QD_XDOTOOL, display->name(), work.path());
-        capture.emplace(display->name());
-        ASSERT_TRUE(capture->connected());
-    }
-    std::string dataHome() const { return work / "data"; }
-    std::string saveDir() const { return dataHome() + "/quillmoor-desk"; }
+    DesktopTouchEndToEnd() : WindowTest("qd-desk-touch-e2e", true) {}
 
     // The top third of the window, which no popup covers: a box over the table dims it.
     std::vector<uint8_t> top() {
@@ -158,18 +147,13 @@ protected:
     }
 
     static constexpr int kStep = 8;
-    TempDir work{"qd-desk-touch-e2e", true};
-    std::optional<VirtualDisplay> display;
-    std::optional<Xdo> xdo;
-    std::optional<WindowCapture> capture;
     unsigned long window = 0;
     int width = 0, height = 0;
     std::vector<uint8_t> clear;
 };
 
 TEST_F(DesktopTouchEndToEnd, StatisticsBackWinnableDealsAndTheSolverThroughClicks) {
-    Environment env = programEnvironment(dataHome());
-    env.set("DISPLAY", display->name()).unset("WAYLAND_DISPLAY");
+    Environment env = onDisplay(programEnvironment(dataHome()));
     // Three won games of five in the statistics, so that the reset has something to clear.
     ASSERT_EQ(std::system(("mkdir -p '" + saveDir() + "'").c_str()), 0);
     {
