@@ -138,20 +138,31 @@ async function waitInPage(page, fn, timeout = 60000) {
   return handle.jsonValue();
 }
 
-async function oneRun() {
-  const { server, counter, url } = await countingServer(SITE);
+// A fresh browser with one phone page, a DevTools session on it, and a
+// counting server for `root`.
+async function openCounted(root) {
+  const { server, counter, url } = await countingServer(root);
   const browser = await launchBrowser();
   const context = await browser.newContext(PHONE);
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
+  return { server, counter, url, browser, page, cdp };
+}
+
+// The browser alone, with a blank page: what a site's page adds is the rest.
+async function blankIdleCpuPercent(page) {
+  await page.waitForTimeout(2000);
+  const blankFrom = browserCpu();
+  await page.waitForTimeout(IDLE_SECONDS * 1000);
+  return (100 * (browserCpu() - blankFrom)) / IDLE_SECONDS;
+}
+
+async function oneRun() {
+  const { server, counter, url, browser, page, cdp } = await openCounted(SITE);
   await cdp.send('Performance.enable');
   const r = {};
   try {
-    // The browser alone, with a blank page: what the game's page adds is the rest.
-    await page.waitForTimeout(2000);
-    const blankFrom = browserCpu();
-    await page.waitForTimeout(IDLE_SECONDS * 1000);
-    r.blankIdleCpuPercent = (100 * (browserCpu() - blankFrom)) / IDLE_SECONDS;
+    r.blankIdleCpuPercent = await blankIdleCpuPercent(page);
     await page.goto(url + (process.env.QD_WEB_QUERY || ''), { waitUntil: 'commit' });
     r.firstFrameMs = await waitInPage(page, () => window.qdState?.marks.firstFrame);
     r.dealtMs = await waitInPage(page, () => {
@@ -214,17 +225,10 @@ async function oneRun() {
 // The peer: the same browser, phone and blank page first; its table is up
 // once the page's network has gone quiet.
 async function onePeerRun(peer) {
-  const { server, counter, url } = await countingServer(peer.root);
-  const browser = await launchBrowser();
-  const context = await browser.newContext(PHONE);
-  const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
+  const { server, counter, url, browser, page, cdp } = await openCounted(peer.root);
   const r = {};
   try {
-    await page.waitForTimeout(2000);
-    const blankFrom = browserCpu();
-    await page.waitForTimeout(IDLE_SECONDS * 1000);
-    r.blankIdleCpuPercent = (100 * (browserCpu() - blankFrom)) / IDLE_SECONDS;
+    r.blankIdleCpuPercent = await blankIdleCpuPercent(page);
     await page.goto(url + peer.path, { waitUntil: 'networkidle' });
     await page.waitForTimeout(2000);
     r.firstVisitBytes = counter.bytes;
