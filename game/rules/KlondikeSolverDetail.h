@@ -166,12 +166,15 @@ inline std::array<int, 2> otherColourSuits(int suit) {
 // Settled counts are capped at one more than the least settled suit of the
 // other colour; the largest counts under that rule follow from the least
 // count of each colour directly.
-inline std::array<int, kSuits> settledFoundation(const Position& p) {
-    const std::array<int, kSuits> f{p.foundation[0], p.foundation[1], p.foundation[2], p.foundation[3]};
+inline std::array<int, kSuits> settledFoundation(const std::array<uint8_t, kSuits>& foundation) {
+    const std::array<int, kSuits> f{foundation[0], foundation[1], foundation[2], foundation[3]};
     const int leastBlack = std::min(f[0], f[1]), leastRed = std::min(f[2], f[3]);
     const int blackCap = std::min(leastRed, leastBlack + 1) + 1;  // for black suits
     const int redCap = std::min(leastBlack, leastRed + 1) + 1;
     return {std::min(f[0], blackCap), std::min(f[1], blackCap), std::min(f[2], redCap), std::min(f[3], redCap)};
+}
+inline std::array<int, kSuits> settledFoundation(const Position& p) {
+    return settledFoundation(p.foundation);
 }
 
 // A card may go up at once, without losing any win, when nothing could still
@@ -420,20 +423,27 @@ inline uint64_t columnState(const Column& column, int firstBase) {
     return column.up > 0 && column.cards[0] == firstBase ? 1u : 0u;
 }
 
-inline uint32_t wasteLengthOf(const Position& p, int gameMode) {
+inline uint32_t wasteLengthOf(uint32_t talonLeft, uint32_t wasteEnd, int gameMode) {
     if (gameMode != GAME_MODE_DRAW_THREE) return 0;
-    const uint32_t length = static_cast<uint32_t>(bitCount(wasteMask(p)));
-    if (length % kDrawThreeCount == 0 || length == static_cast<uint32_t>(bitCount(p.talonLeft))) return 0;
+    const uint32_t length = static_cast<uint32_t>(bitCount(talonLeft & ((1u << wasteEnd) - 1u)));
+    if (length % kDrawThreeCount == 0 || length == static_cast<uint32_t>(bitCount(talonLeft))) return 0;
     return length;
 }
 
-inline Key keyOf(const Position& p, const Deal& deal) {
+// The key from its parts; `states` holds each column's columnState.
+inline Key packKey(const Deal& deal, const std::array<uint8_t, kColumns>& states,
+                   const std::array<uint8_t, kSuits>& foundation, uint32_t talonLeft, uint32_t wasteEnd) {
     uint64_t bits = 0;
-    for (int c = kColumns - 1; c >= 0; --c)
-        bits = bits * deal.columnStates[c] + columnState(p.columns[c], deal.firstBase[c]);
-    for (int suit = 0; suit < kSuits; ++suit) bits = bits << 4 | p.foundation[suit];
-    bits = bits << deal.talonSize | p.talonLeft;
-    return {bits << 5 | wasteLengthOf(p, deal.gameMode)};
+    for (int c = kColumns - 1; c >= 0; --c) bits = bits * deal.columnStates[c] + states[c];
+    for (int suit = 0; suit < kSuits; ++suit) bits = bits << 4 | foundation[suit];
+    bits = bits << deal.talonSize | talonLeft;
+    return {bits << 5 | wasteLengthOf(talonLeft, wasteEnd, deal.gameMode)};
+}
+
+inline Key keyOf(const Position& p, const Deal& deal) {
+    std::array<uint8_t, kColumns> states;
+    for (int c = 0; c < kColumns; ++c) states[c] = static_cast<uint8_t>(columnState(p.columns[c], deal.firstBase[c]));
+    return packKey(deal, states, p.foundation, p.talonLeft, p.wasteEnd);
 }
 
 // Whether every key of the deal fits the 64 bits.

@@ -1,6 +1,8 @@
+#include <cassert>
 #include <queue>
 
 #include "game/rules/KlondikeSolverDetail.h"
+#include "game/rules/KlondikeSolverOutline.h"
 #include "game/rules/KlondikeSolverStocks.h"
 
 namespace klondike_solver {
@@ -194,17 +196,20 @@ private:
 
     // The new children of the table in hand, most promising first, as the
     // next frame; true when one of them is won, with its move put on the
-    // path. Every child is played once here, for its key and its order, and
-    // entered in the seen set at once: the set is far larger than the
-    // caches, so each slot is asked for as soon as its key is known and
-    // looked at once all are.
+    // path. A child whose key the table's outline tells (most are) is not
+    // played here; the others are played once, for their key and their
+    // order. All are entered in the seen set at once: the set is far larger
+    // than the caches, so each slot is asked for as soon as its key is known
+    // and looked at once all are.
     bool pushFrame(std::size_t playedBegin = 0, std::size_t pathBegin = 0) {
         moves_.clear();
         listMoves(table_, moves_);
         children_.clear();
         childMoves_.clear();
         const int upBefore = foundationCount(table_);
+        const Outline outline = outlineOf(table_, deal_);
         forEachGroup([&](std::size_t first, std::size_t count) {
+            if (count == 1 && enterUnplayed(outline, moves_[first], upBefore)) return;
             const std::size_t mark = played_.size();
             for (std::size_t k = first; k + 1 < first + count; ++k) played_.push_back(play(table_, deal_, moves_[k]));
             const Move move = moves_[first + count - 1];
@@ -251,6 +256,29 @@ private:
         return false;
     }
 
+    // A child whose key the parent's outline tells goes into children_
+    // unplayed, with the move alone as its moves (none go up after it).
+    bool enterUnplayed(const Outline& outline, Move move, int upBefore) {
+        const std::optional<Outline> child = childOutline(outline, table_, deal_, move);
+        if (!child) return false;
+        const Key key = keyOf(*child, deal_);
+        const int wentUp =
+            child->foundation[0] + child->foundation[1] + child->foundation[2] + child->foundation[3] - upBefore;
+#ifndef NDEBUG
+        const std::size_t mark = played_.size();
+        playWithSafeMoves(move);
+        assert(played_.size() == mark + 1 && keyOf(table_, deal_).bits == key.bits &&
+               played_.back().turned == (child->turned != 0) && foundationCount(table_) - upBefore == wentUp);
+        takeBackTo(mark);
+#endif
+        const auto at = static_cast<uint32_t>(childMoves_.size());
+        childMoves_.push_back(move);
+        children_.push_back(
+            {move, key, scoreOf(move, child->turned, wentUp), false, bitCount(child->talonLeft), at, at + 1, 1});
+        seen_.prefetch(key);
+        return true;
+    }
+
     // Whether the child reached by `move` and the moves up after it (played_
     // from `mark` on) passes mayStillBeWon because its parent did.
     bool passesAfter(const Scored& child, std::size_t mark) const {
@@ -288,7 +316,9 @@ private:
         return reach_;
     }
 
-    bool mayStillBeWon(const Position& p) const { return klondike_solver::mayStillBeWon(p, deal_, reachOf(p)); }
+    bool mayStillBeWon(const Position& p) const {
+        return klondike_solver::mayStillBeWon(p, deal_, reachOf(p));
+    }
 
     // Taking a card down from a foundation onto a column changes nothing
     // mayStillBeWon can tell after its first round: the card can go up again
