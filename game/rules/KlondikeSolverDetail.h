@@ -288,6 +288,12 @@ struct Laying {
 void layingsOf(const Position& p, const Places& at, const Deal& deal, int card, int firstEmpty,
                std::vector<Laying>& out);
 
+struct Reach;
+// The moves of the search, into `out` (see the source); `layings` is room
+// for its work.
+void listMoves(const Position& p, const Deal& deal, const Reach& reach, std::vector<Laying>& layings,
+               std::vector<Move>& out);
+
 // The cards that may go up at once are judged on the same view as the moves:
 // every table sharing a key must reach the same child. `play` plays each one
 // on `p`.
@@ -448,112 +454,6 @@ inline Key keyOf(const Position& p, const Deal& deal) {
 
 // Whether every key of the deal fits the 64 bits.
 bool keysFit(const Deal& deal);
-
-// Slots for the seen set. A set of some million keys is spread over far
-// more 4 KiB pages than the processor can map at once, so that nearly every
-// look-up also misses in the address translation; where the system offers
-// large pages, a set that large asks for them.
-class SlotStore {
-public:
-    explicit SlotStore(std::size_t count);
-    ~SlotStore();
-    SlotStore(const SlotStore&) = delete;
-    SlotStore& operator=(const SlotStore&) = delete;
-
-    std::size_t size() const { return size_; }
-    uint64_t* data() { return slots_; }
-    const uint64_t* data() const { return slots_; }
-    void swap(SlotStore& other) {
-        std::swap(slots_, other.slots_);
-        std::swap(size_, other.size_);
-    }
-
-private:
-    uint64_t* slots_ = nullptr;
-    std::size_t size_ = 0;
-};
-
-// Open addressing over the keys.
-//
-// In draw three, of two tables alike but for a waste of k and of k + 3j
-// cards, the first reaches the second by drawing and offers every card the
-// second does: the second needs no search of its own. Tables alike but for
-// the waste's length share a slot, which keeps the least length searched.
-class VisitedSet {
-public:
-    VisitedSet() : slots_(kInitialSlots) {}
-
-    // True when `key` is new, or has a shorter waste than any table alike.
-    bool insert(Key key) {
-        if ((count_ + 1) * 2 > slots_.size()) grow();
-        switch (place(slots_, key)) {
-            case Placed::New:
-                ++count_;
-                return true;
-            case Placed::Shorter:
-                return true;
-            case Placed::Known:
-                return false;
-        }
-        return false;
-    }
-
-    // True when a table alike but for the waste's length is in the set.
-    bool containsAlike(Key key) const {
-        const std::size_t mask = slots_.size() - 1;
-        const uint64_t* slots = slots_.data();
-        for (std::size_t i = key.hash() & mask;; i = (i + 1) & mask) {
-            const Key slot{slots[i]};
-            if (slot.bits == Key::kNone) return false;
-            if (slot.isAlike(key)) return true;
-        }
-    }
-
-    void prefetch(Key key) const { __builtin_prefetch(&slots_.data()[key.hash() & (slots_.size() - 1)]); }
-
-    // Whether entering `keys` more could double the set, and how long the
-    // next doubling is expected to take: about twice the last (the set
-    // doubles), with as much again to spare.
-    bool growsWithin(std::size_t keys) const { return (count_ + keys + 1) * 2 > slots_.size(); }
-    Clock::duration nextGrowTime() const { return lastGrow_ * 3; }
-
-private:
-    static constexpr std::size_t kInitialSlots = 1u << 12;
-
-    enum class Placed { New, Shorter, Known };
-
-    static Placed place(SlotStore& store, Key key) {
-        const std::size_t mask = store.size() - 1;
-        uint64_t* slots = store.data();
-        for (std::size_t i = key.hash() & mask;; i = (i + 1) & mask) {
-            uint64_t& slot = slots[i];
-            if (slot == Key::kNone) {
-                slot = key.bits;
-                return Placed::New;
-            }
-            if (Key{slot}.isAlike(key)) {
-                if (Key{slot}.wasteLength() <= key.wasteLength()) return Placed::Known;
-                slot = key.bits;
-                return Placed::Shorter;
-            }
-        }
-    }
-
-    void grow() {
-        const Clock::time_point start = Clock::now();
-        SlotStore larger(slots_.size() * 2);
-        const uint64_t* slots = slots_.data();
-        for (std::size_t i = 0; i < slots_.size(); ++i) {
-            if (slots[i] != Key::kNone) place(larger, Key{slots[i]});
-        }
-        slots_.swap(larger);
-        lastGrow_ = Clock::now() - start;
-    }
-
-    SlotStore slots_;
-    std::size_t count_ = 0;
-    Clock::duration lastGrow_{};
-};
 
 // Foundation pile numbers of the model for each suit, -1 while its Ace is not
 // up. A new Ace takes the lowest free pile, as the table's tap does.
