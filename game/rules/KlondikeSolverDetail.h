@@ -166,12 +166,15 @@ inline std::array<int, 2> otherColourSuits(int suit) {
 // Settled counts are capped at one more than the least settled suit of the
 // other colour; the largest counts under that rule follow from the least
 // count of each colour directly.
-inline std::array<int, kSuits> settledFoundation(const Position& p) {
-    const std::array<int, kSuits> f{p.foundation[0], p.foundation[1], p.foundation[2], p.foundation[3]};
+inline std::array<int, kSuits> settledFoundation(const std::array<uint8_t, kSuits>& foundation) {
+    const std::array<int, kSuits> f{foundation[0], foundation[1], foundation[2], foundation[3]};
     const int leastBlack = std::min(f[0], f[1]), leastRed = std::min(f[2], f[3]);
     const int blackCap = std::min(leastRed, leastBlack + 1) + 1;  // for black suits
     const int redCap = std::min(leastBlack, leastRed + 1) + 1;
     return {std::min(f[0], blackCap), std::min(f[1], blackCap), std::min(f[2], redCap), std::min(f[3], redCap)};
+}
+inline std::array<int, kSuits> settledFoundation(const Position& p) {
+    return settledFoundation(p.foundation);
 }
 
 // A card may go up at once, without losing any win, when nothing could still
@@ -284,6 +287,12 @@ struct Laying {
 };
 void layingsOf(const Position& p, const Places& at, const Deal& deal, int card, int firstEmpty,
                std::vector<Laying>& out);
+
+struct Reach;
+// The moves of the search, into `out` (see the source); `layings` is room
+// for its work.
+void listMoves(const Position& p, const Deal& deal, const Reach& reach, std::vector<Laying>& layings,
+               std::vector<Move>& out);
 
 // The cards that may go up at once are judged on the same view as the moves:
 // every table sharing a key must reach the same child. `play` plays each one
@@ -420,130 +429,31 @@ inline uint64_t columnState(const Column& column, int firstBase) {
     return column.up > 0 && column.cards[0] == firstBase ? 1u : 0u;
 }
 
-inline uint32_t wasteLengthOf(const Position& p, int gameMode) {
+inline uint32_t wasteLengthOf(uint32_t talonLeft, uint32_t wasteEnd, int gameMode) {
     if (gameMode != GAME_MODE_DRAW_THREE) return 0;
-    const uint32_t length = static_cast<uint32_t>(bitCount(wasteMask(p)));
-    if (length % kDrawThreeCount == 0 || length == static_cast<uint32_t>(bitCount(p.talonLeft))) return 0;
+    const uint32_t length = static_cast<uint32_t>(bitCount(talonLeft & ((1u << wasteEnd) - 1u)));
+    if (length % kDrawThreeCount == 0 || length == static_cast<uint32_t>(bitCount(talonLeft))) return 0;
     return length;
 }
 
-inline Key keyOf(const Position& p, const Deal& deal) {
+// The key from its parts; `states` holds each column's columnState.
+inline Key packKey(const Deal& deal, const std::array<uint8_t, kColumns>& states,
+                   const std::array<uint8_t, kSuits>& foundation, uint32_t talonLeft, uint32_t wasteEnd) {
     uint64_t bits = 0;
-    for (int c = kColumns - 1; c >= 0; --c)
-        bits = bits * deal.columnStates[c] + columnState(p.columns[c], deal.firstBase[c]);
-    for (int suit = 0; suit < kSuits; ++suit) bits = bits << 4 | p.foundation[suit];
-    bits = bits << deal.talonSize | p.talonLeft;
-    return {bits << 5 | wasteLengthOf(p, deal.gameMode)};
+    for (int c = kColumns - 1; c >= 0; --c) bits = bits * deal.columnStates[c] + states[c];
+    for (int suit = 0; suit < kSuits; ++suit) bits = bits << 4 | foundation[suit];
+    bits = bits << deal.talonSize | talonLeft;
+    return {bits << 5 | wasteLengthOf(talonLeft, wasteEnd, deal.gameMode)};
+}
+
+inline Key keyOf(const Position& p, const Deal& deal) {
+    std::array<uint8_t, kColumns> states;
+    for (int c = 0; c < kColumns; ++c) states[c] = static_cast<uint8_t>(columnState(p.columns[c], deal.firstBase[c]));
+    return packKey(deal, states, p.foundation, p.talonLeft, p.wasteEnd);
 }
 
 // Whether every key of the deal fits the 64 bits.
 bool keysFit(const Deal& deal);
-
-// Slots for the seen set. A set of some million keys is spread over far
-// more 4 KiB pages than the processor can map at once, so that nearly every
-// look-up also misses in the address translation; where the system offers
-// large pages, a set that large asks for them.
-class SlotStore {
-public:
-    explicit SlotStore(std::size_t count);
-    ~SlotStore();
-    SlotStore(const SlotStore&) = delete;
-    SlotStore& operator=(const SlotStore&) = delete;
-
-    std::size_t size() const { return size_; }
-    uint64_t* data() { return slots_; }
-    const uint64_t* data() const { return slots_; }
-    void swap(SlotStore& other) {
-        std::swap(slots_, other.slots_);
-        std::swap(size_, other.size_);
-    }
-
-private:
-    uint64_t* slots_ = nullptr;
-    std::size_t size_ = 0;
-};
-
-// Open addressing over the keys.
-//
-// In draw three, of two tables alike but for a waste of k and of k + 3j
-// cards, the first reaches the second by drawing and offers every card the
-// second does: the second needs no search of its own. Tables alike but for
-// the waste's length share a slot, which keeps the least length searched.
-class VisitedSet {
-public:
-    VisitedSet() : slots_(kInitialSlots) {}
-
-    // True when `key` is new, or has a shorter waste than any table alike.
-    bool insert(Key key) {
-        if ((count_ + 1) * 2 > slots_.size()) grow();
-        switch (place(slots_, key)) {
-            case Placed::New:
-                ++count_;
-                return true;
-            case Placed::Shorter:
-                return true;
-            case Placed::Known:
-                return false;
-        }
-        return false;
-    }
-
-    // True when a table alike but for the waste's length is in the set.
-    bool containsAlike(Key key) const {
-        const std::size_t mask = slots_.size() - 1;
-        const uint64_t* slots = slots_.data();
-        for (std::size_t i = key.hash() & mask;; i = (i + 1) & mask) {
-            const Key slot{slots[i]};
-            if (slot.bits == Key::kNone) return false;
-            if (slot.isAlike(key)) return true;
-        }
-    }
-
-    void prefetch(Key key) const { __builtin_prefetch(&slots_.data()[key.hash() & (slots_.size() - 1)]); }
-
-    // Whether entering `keys` more could double the set, and how long the
-    // next doubling is expected to take: about twice the last (the set
-    // doubles), with as much again to spare.
-    bool growsWithin(std::size_t keys) const { return (count_ + keys + 1) * 2 > slots_.size(); }
-    Clock::duration nextGrowTime() const { return lastGrow_ * 3; }
-
-private:
-    static constexpr std::size_t kInitialSlots = 1u << 12;
-
-    enum class Placed { New, Shorter, Known };
-
-    static Placed place(SlotStore& store, Key key) {
-        const std::size_t mask = store.size() - 1;
-        uint64_t* slots = store.data();
-        for (std::size_t i = key.hash() & mask;; i = (i + 1) & mask) {
-            uint64_t& slot = slots[i];
-            if (slot == Key::kNone) {
-                slot = key.bits;
-                return Placed::New;
-            }
-            if (Key{slot}.isAlike(key)) {
-                if (Key{slot}.wasteLength() <= key.wasteLength()) return Placed::Known;
-                slot = key.bits;
-                return Placed::Shorter;
-            }
-        }
-    }
-
-    void grow() {
-        const Clock::time_point start = Clock::now();
-        SlotStore larger(slots_.size() * 2);
-        const uint64_t* slots = slots_.data();
-        for (std::size_t i = 0; i < slots_.size(); ++i) {
-            if (slots[i] != Key::kNone) place(larger, Key{slots[i]});
-        }
-        slots_.swap(larger);
-        lastGrow_ = Clock::now() - start;
-    }
-
-    SlotStore slots_;
-    std::size_t count_ = 0;
-    Clock::duration lastGrow_{};
-};
 
 // Foundation pile numbers of the model for each suit, -1 while its Ace is not
 // up. A new Ace takes the lowest free pile, as the table's tap does.

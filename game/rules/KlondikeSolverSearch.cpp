@@ -1,6 +1,9 @@
+#include <cassert>
 #include <queue>
 
 #include "game/rules/KlondikeSolverDetail.h"
+#include "game/rules/KlondikeSolverOutline.h"
+#include "game/rules/KlondikeSolverSeenSet.h"
 #include "game/rules/KlondikeSolverStocks.h"
 
 namespace klondike_solver {
@@ -194,17 +197,20 @@ private:
 
     // The new children of the table in hand, most promising first, as the
     // next frame; true when one of them is won, with its move put on the
-    // path. Every child is played once here, for its key and its order, and
-    // entered in the seen set at once: the set is far larger than the
-    // caches, so each slot is asked for as soon as its key is known and
-    // looked at once all are.
+    // path. A child whose key the table's outline tells (most are) is not
+    // played here; the others are played once, for their key and their
+    // order. All are entered in the seen set at once: the set is far larger
+    // than the caches, so each slot is asked for as soon as its key is known
+    // and looked at once all are.
     bool pushFrame(std::size_t playedBegin = 0, std::size_t pathBegin = 0) {
         moves_.clear();
-        listMoves(table_, moves_);
+        listMoves(table_, deal_, reachOf(table_), layings_, moves_);
         children_.clear();
         childMoves_.clear();
         const int upBefore = foundationCount(table_);
+        const Outline outline = outlineOf(table_, deal_);
         forEachGroup([&](std::size_t first, std::size_t count) {
+            if (count == 1 && enterUnplayed(outline, moves_[first], upBefore)) return;
             const std::size_t mark = played_.size();
             for (std::size_t k = first; k + 1 < first + count; ++k) played_.push_back(play(table_, deal_, moves_[k]));
             const Move move = moves_[first + count - 1];
@@ -251,6 +257,29 @@ private:
         return false;
     }
 
+    // A child whose key the parent's outline tells goes into children_
+    // unplayed, with the move alone as its moves (none go up after it).
+    bool enterUnplayed(const Outline& outline, Move move, int upBefore) {
+        const std::optional<Outline> child = childOutline(outline, table_, deal_, move);
+        if (!child) return false;
+        const Key key = keyOf(*child, deal_);
+        const int wentUp =
+            child->foundation[0] + child->foundation[1] + child->foundation[2] + child->foundation[3] - upBefore;
+#ifndef NDEBUG
+        const std::size_t mark = played_.size();
+        playWithSafeMoves(move);
+        assert(played_.size() == mark + 1 && keyOf(table_, deal_).bits == key.bits &&
+               played_.back().turned == (child->turned != 0) && foundationCount(table_) - upBefore == wentUp);
+        takeBackTo(mark);
+#endif
+        const auto at = static_cast<uint32_t>(childMoves_.size());
+        childMoves_.push_back(move);
+        children_.push_back(
+            {move, key, scoreOf(move, child->turned, wentUp), false, bitCount(child->talonLeft), at, at + 1, 1});
+        seen_.prefetch(key);
+        return true;
+    }
+
     // Whether the child reached by `move` and the moves up after it (played_
     // from `mark` on) passes mayStillBeWon because its parent did.
     bool passesAfter(const Scored& child, std::size_t mark) const {
@@ -288,7 +317,9 @@ private:
         return reach_;
     }
 
-    bool mayStillBeWon(const Position& p) const { return klondike_solver::mayStillBeWon(p, deal_, reachOf(p)); }
+    bool mayStillBeWon(const Position& p) const {
+        return klondike_solver::mayStillBeWon(p, deal_, reachOf(p));
+    }
 
     // Taking a card down from a foundation onto a column changes nothing
     // mayStillBeWon can tell after its first round: the card can go up again
@@ -303,7 +334,7 @@ private:
     template <typename Sink>
     bool generate(const Position& p, Sink&& sink) {
         moves_.clear();
-        listMoves(p, moves_);
+        listMoves(p, deal_, reachOf(p), layings_, moves_);
         pending_.clear();
         forEachGroup([&](std::size_t first, std::size_t count) {
             Child child{p, moves_.data() + first, static_cast<uint32_t>(count)};
@@ -369,110 +400,6 @@ private:
         return 0;
     }
 
-    // The moves of the search, defined on what the key sees, so that every
-    // table sharing a key is offered the same ones: a column's base card (the
-    // one on its hidden cards, or on the bare column) onto a parent or into
-    // an empty column, an exposable column card up, a stock or waste card
-    // within reach up or onto a column, a foundation card down. Moving a
-    // face-up card from one parent to the other changes no key and is no
-    // move of its own.
-    void listMoves(const Position& p, std::vector<Move>& out) const {
-        const Places at(p);
-        int firstEmpty = -1;
-        for (int c = kColumns - 1; c >= 0; --c) {
-            if (p.columns[c].up == 0) firstEmpty = c;
-        }
-        // Empty columns are all alike: one of them is enough.
-        auto targetOf = [&](int card) { return rankOf(card) == kKing ? firstEmpty : parentColumnOf(p, at, card); };
-        const bool drawOne = deal_.gameMode == GAME_MODE_DRAW_ONE;
-        // In draw one, a move onto a parent when none is a top: onto one
-        // laid from stock and waste for it.
-        // Each way of laying `card` from stock, as the cards laid and then
-        // the move `moveTo` makes onto the column they went to.
-        auto afterLaying = [&](int card, auto&& moveTo) {
-            layings_.clear();
-            layingsOf(p, at, deal_, card, firstEmpty, layings_);
-            for (const Laying& laying : layings_) {
-                for (int j = 0; j < laying.count; ++j) {
-                    Move lay{Kind::TalonToColumn, laying.talon[j], laying.column, 0};
-                    lay.leadsOn = true;
-                    out.push_back(lay);
-                }
-                out.push_back(moveTo(laying.column));
-            }
-        };
-        auto ontoLaidParent = [&](int card, auto&& moveTo) {
-            if (!drawOne || rankOf(card) == kKing) return;
-            for (const int suit : otherColourSuits(suitOf(card))) afterLaying(cardOf(rankOf(card) + 1, suit), moveTo);
-        };
-        const Reach& reach = reachOf(p);
-        const std::array<int, kSuits> settled = settledFoundation(p);
-        for (int suit = 0; suit < kSuits; ++suit) {
-            if (const std::optional<Move> move = columnCardUp(p, at, suit)) {
-                out.push_back(*move);
-                continue;
-            }
-            // The run on it moved onto its twin, laid for it.
-            if (!drawOne || p.foundation[suit] >= kRanks) continue;
-            const int card = cardOf(p.foundation[suit], suit);
-            const int c = at.column[card];
-            if (c < 0) continue;
-            afterLaying(card ^ 1, [&](int to) {
-                Move up{Kind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 0};
-                up.shiftFrom = static_cast<int8_t>(c);
-                up.shiftIndex = static_cast<uint8_t>(at.index[card] + 1);
-                up.shiftTo = static_cast<uint8_t>(to);
-                return up;
-            });
-        }
-        int kingMovable = -1;  // not yet known
-        for (int c = 0; c < kColumns; ++c) {
-            const Column& column = p.columns[c];
-            if (column.up == 0) continue;
-            const int base = column.cards[0];
-            if (column.down == 0) {
-                // A King heading a column of its own would only change
-                // places; an emptied column only serves a King.
-                if (rankOf(base) == kKing) continue;
-                if (kingMovable < 0) kingMovable = someKingCanMove(p, reach);
-                if (!kingMovable) continue;
-            }
-            auto baseTo = [&](int to) {
-                return Move{Kind::ColumnToColumn, static_cast<uint8_t>(c), static_cast<uint8_t>(to), 0};
-            };
-            if (const int to = targetOf(base); to >= 0)
-                out.push_back(baseTo(to));
-            else
-                ontoLaidParent(base, baseTo);
-        }
-        for (int k = 0; k < reach.count; ++k) {
-            const int i = reach.talon[k];
-            const int card = deal_.talon[i];
-            if (fitsOnFoundation(p, card)) {
-                out.push_back({Kind::TalonToFoundation, static_cast<uint8_t>(i), 0, 0});
-                // In draw three, putting it up leaves stock and waste just
-                // as laying it on a column would, and it can come down onto
-                // that column whenever a card is to go on it.
-                if (!drawOne) continue;
-            }
-            // In draw one a card is laid only for the move it is laid for.
-            if (drawOne) continue;
-            if (const int to = targetOf(card); to >= 0)
-                out.push_back({Kind::TalonToColumn, static_cast<uint8_t>(i), static_cast<uint8_t>(to), 0});
-        }
-        for (int suit = 0; suit < kSuits; ++suit) {
-            if (p.foundation[suit] <= settled[suit]) continue;
-            auto downTo = [&](int to) {
-                return Move{Kind::FoundationToColumn, static_cast<uint8_t>(suit), static_cast<uint8_t>(to), 0};
-            };
-            const int card = cardOf(p.foundation[suit] - 1, suit);
-            if (const int to = targetOf(card); to >= 0)
-                out.push_back(downTo(to));
-            else
-                ontoLaidParent(card, downTo);
-        }
-    }
-
     static constexpr uint64_t kClockEvery = 256;
     // More children than any table has: a frame enters at most this many
     // keys in the seen set.
@@ -489,7 +416,7 @@ private:
     bool timeUp_ = false;
     std::vector<Move> moves_;
     mutable Reach reach_;
-    mutable std::vector<Laying> layings_;
+    std::vector<Laying> layings_;
     // The depth-first search's table and what it takes to walk back up.
     Position table_;
     std::vector<Played> played_;

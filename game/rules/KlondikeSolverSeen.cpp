@@ -9,6 +9,7 @@
 #endif
 
 #include "game/rules/KlondikeSolverDetail.h"
+#include "game/rules/KlondikeSolverSeenSet.h"
 
 namespace klondike_solver {
 
