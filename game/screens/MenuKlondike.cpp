@@ -32,8 +32,8 @@ constexpr const char* kPublisher = "Quillmoor";
 #else
 #define QD_CREDIT_FONT "Font: Liberation Sans, under the SIL Open Font License 1.1."
 #endif
-constexpr const char* kCreditText = "Quillmoor Desk, version " QD_GAME_VERSION
-                                    ".\nSounds and pictures made for this game.\n" QD_CREDIT_FONT;
+constexpr const char* kCreditText =
+    "Quillmoor Desk, version " QD_GAME_VERSION ".\nSounds and pictures made for this game.\n" QD_CREDIT_FONT;
 constexpr const char* kOptionOn = "public/btn_optionsmall_press.png";
 constexpr const char* kOptionOff = "public/btn_optionsmall.png";
 // The web page has no store for More Games to open: Statistics takes its row.
