@@ -9,6 +9,7 @@
 #include "app/shell/WonTable.h"
 #include "app/web/FrameLoop.h"
 #include "app/web/LazyBackgrounds.h"
+#include "app/web/WebWinnability.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"
 #include "game/persistence/SettingsKlondike.h"
@@ -292,6 +293,11 @@ EMSCRIPTEN_KEEPALIVE int qd_probe_next_deal(int index, int cardId) {
         };
     }
     return 1;
+}
+
+// Deals proved winnable for the current game mode, waiting for the next new game.
+EMSCRIPTEN_KEEPALIVE int qd_probe_ready_deals() {
+    return webwinnability::readyWinnableDeals(settingsKlondike()->gameMode);
 }
 
 // Whether the table can be won: 1 yes, 0 no, -1 no answer within `ms`. It

@@ -51,6 +51,7 @@ public:
         refill();
         return true;
     }
+    int ready(int gameMode) const { return static_cast<int>(m_ready[gameMode == GAME_MODE_DRAW_THREE ? 1 : 0].size()); }
 
 private:
     void refill() {
@@ -136,6 +137,10 @@ void install() {
     };
     // The same question and switch by touch: the hint, its long press and the options row.
     solverlink::install({[] { g_watcher->ask(false); }, [](bool on) { dealPool().setEnabled(on); }});
+}
+
+int readyWinnableDeals(int gameMode) {
+    return dealPool().ready(gameMode);
 }
 
 bool handleKey(const engine::sdl::KeyEventInfo& key) {

@@ -11,5 +11,8 @@ namespace webwinnability {
 void install();
 // The key hook's part: true when it took the key.
 bool handleKey(const engine::sdl::KeyEventInfo& key);
+// How many deals of the game mode the worker has proved and the next new
+// game can take.
+int readyWinnableDeals(int gameMode);
 
 }  // namespace webwinnability

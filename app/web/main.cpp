@@ -147,6 +147,8 @@ void frameCallback() {
     if (presented && !g_page.presentedAny) {
         g_page.presentedAny = true;
         EM_ASM(if (Module.qdFirstFrame) Module.qdFirstFrame(););
+        // The audio device opens in a task of its own, after the first picture.
+        emscripten_async_call([](void*) { g_page.runner->openAudio(); }, nullptr, 0);
     }
     if (d->isEndRequested()) {
         endOfGame();
@@ -194,6 +196,24 @@ void pushKey(SDL_Keycode sym, SDL_Scancode scancode) {
         e.key.keysym.scancode = scancode;
         SDL_PushEvent(&e);
     }
+}
+
+void launchGame(void* arg) {
+    auto& runner = *static_cast<engine::sdl::SdlRunner*>(arg);
+    static KlondikeApplication app;
+    g_page.app = &app;
+    if (!runner.launch(app)) {
+        std::fprintf(stderr, "quillmoor-desk: the game did not start\n");
+        return;
+    }
+    g_page.runner = &runner;
+    g_page.previousMs = emscripten_get_now();
+    SDL_AddEventWatch(wakeOnInput, nullptr);
+    EM_ASM(if (Module.qdGameStarted) Module.qdGameStarted(););
+    tellWhatTheLaunchFound();
+    // The browser's frame callback: never blocks the page, paused by the
+    // browser while the page is hidden.
+    frameloop::start(frameCallback);
 }
 
 }  // namespace
@@ -247,8 +267,7 @@ int main() {
     // Backspace stays a key of the page's own (it would leave it in some browsers).
     options.backspaceIsBack = false;
     static engine::sdl::SdlRunner runner(options);
-    g_page.runner = &runner;
-    if (!runner.open()) {
+    if (!runner.openWithAudioLater()) {
         std::fprintf(stderr, "quillmoor-desk: %s\n", runner.error().c_str());
         return 1;
     }
@@ -268,18 +287,8 @@ int main() {
         [](void*, SDL_Event* e) { return e->type == SDL_APP_TERMINATING || e->type == SDL_QUIT ? 0 : 1; }, nullptr);
 
     lazybackgrounds::install(QD_WEB_DEFAULT_BACKGROUND, QD_WEB_BACKGROUND_COUNT);
-    static KlondikeApplication app;
-    g_page.app = &app;
-    if (!runner.launch(app)) {
-        std::fprintf(stderr, "quillmoor-desk: the game did not start\n");
-        return 2;
-    }
-    g_page.previousMs = emscripten_get_now();
-    SDL_AddEventWatch(wakeOnInput, nullptr);
-    EM_ASM(if (Module.qdGameStarted) Module.qdGameStarted(););
-    tellWhatTheLaunchFound();
-    // The browser's frame callback: never blocks the page, paused by the
-    // browser while the page is hidden. main() returns; the runtime stays.
-    frameloop::start(frameCallback);
+    // The game launches in the next task: opening SDL and launching it in one
+    // would be one long task. The page's calls wait for the launch (g_page.runner).
+    emscripten_async_call(launchGame, &runner, 0);
     return 0;
 }

@@ -46,6 +46,15 @@ public:
                           uint8_t opacity) = 0;
     virtual void fillRect(const Rect& rect, Color4B color) = 0;
     virtual void endFrame() = 0;
+    // Inside a frame: the draws up to endWarmUp() show nothing, but make what
+    // they would need (decoded images, copies, rasterised text) for about
+    // `seconds` of work, so that a scene still to come costs its first frame
+    // little. False (and nothing to do) where nothing is worth making ahead.
+    virtual bool beginWarmUp(double seconds) {
+        (void)seconds;
+        return false;
+    }
+    virtual void endWarmUp() {}
 };
 
 // Device services a backend provides.

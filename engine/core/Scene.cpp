@@ -7,6 +7,11 @@
 
 namespace engine {
 
+namespace {
+// Of a frame of 16.7 ms, what making the next scene's pictures may take.
+constexpr double kWarmUpPerFrame = 0.006;
+}  // namespace
+
 Scene* Scene::create() {
     return createAndInit<Scene>();
 }
@@ -57,6 +62,12 @@ void TransitionFade::draw(RenderBackend& renderer, const Transform& world, uint8
     auto alpha = static_cast<uint8_t>(std::clamp(amount, 0.0f, 1.0f) * 255);
     Size s = Director::getInstance()->getWinSize();
     renderer.fillRect(Rect(0, 0, s.width, s.height), {m_color.r, m_color.g, m_color.b, alpha});
+    // While the old scene fades, the new one's pictures are made a slice a
+    // frame: its first frame would otherwise make them all at once.
+    if (firstHalf && m_in && renderer.beginWarmUp(kWarmUpPerFrame)) {
+        m_in->visit(renderer, Transform(), 255);
+        renderer.endWarmUp();
+    }
 }
 
 }  // namespace engine

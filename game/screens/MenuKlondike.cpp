@@ -26,9 +26,14 @@ constexpr float kFrameMove = 0.05f;
 // The publisher's name on the store, for the more-games link.
 constexpr const char* kPublisher = "Quillmoor";
 // What a player asks of a credits box: which game, which version, whose work.
-constexpr const char* kCreditText = "Quillmoor Desk, version " QD_GAME_VERSION
-                                    ".\nSounds and pictures made for this game.\n"
-                                    "Font: Liberation Sans, under the SIL Open Font License 1.1.";
+// The web's font is cut down, so its licence has it renamed.
+#ifdef __EMSCRIPTEN__
+#define QD_CREDIT_FONT "Font: Quillmoor Sans, from Liberation Sans, under the SIL Open Font License 1.1."
+#else
+#define QD_CREDIT_FONT "Font: Liberation Sans, under the SIL Open Font License 1.1."
+#endif
+constexpr const char* kCreditText =
+    "Quillmoor Desk, version " QD_GAME_VERSION ".\nSounds and pictures made for this game.\n" QD_CREDIT_FONT;
 constexpr const char* kOptionOn = "public/btn_optionsmall_press.png";
 constexpr const char* kOptionOff = "public/btn_optionsmall.png";
 // The web page has no store for More Games to open: Statistics takes its row.

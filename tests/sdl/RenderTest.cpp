@@ -317,6 +317,71 @@ TEST_F(SdlLetterboxedScene, ACopyStaysWhileItsSpriteIsOffTheWindowAndGoesWhenItI
 
 // Frame by frame as the backend drives them: what a drawn frame used stays,
 // what frames have gone without for a second is dropped.
+namespace {
+
+// Draws nothing itself; warms the scene to come up inside the frame, as a fade does.
+class WarmingNode : public engine::Node {
+public:
+    engine::Node* ahead = nullptr;
+    double budget = 0;
+    void draw(engine::RenderBackend& r, const engine::Transform&, uint8_t) override {
+        if (r.beginWarmUp(budget)) {
+            ahead->visit(r, engine::Transform(), 255);
+            r.endWarmUp();
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(SdlLetterboxedScene, AWarmUpMakesTheNextScenesCopiesAndTextWithinItsSliceAndDrawsNothing) {
+    ASSERT_TRUE(scene.backend().isSoftware());
+    const std::string font = sdltest::testFont();
+    ASSERT_FALSE(font.empty()) << "no system font installed";
+    place(root, red, {20, 80}, 1.5f, 1.5f);
+    place(root, split, {70, 70}, 1.7f, 1.3f);
+    engine::Label* label = engine::Label::createWithTTF("ahead", font, 12);
+    label->setPosition({50, 20});
+    root->addChild(label);
+    engine::RefPtr<engine::Scene> ahead(root);
+    engine::sdl::SdlRenderBackend& backend = scene.backend();
+    FrameImage blank;
+    {
+        root = engine::Scene::create();
+        render();
+        ASSERT_TRUE(backend.readPixels(blank));
+    }
+    for (const double budget : {0.0, 10.0}) {
+        SCOPED_TRACE(budget);
+        backend.prescaleCache().clear();
+        const size_t texts = backend.textCache().entryCount();
+        root = engine::Scene::create();
+        auto* warming = engine::createAndInit<WarmingNode>();
+        warming->ahead = ahead.get();
+        warming->budget = budget;
+        root->addChild(warming);
+        const FrameImage frame = render();
+        EXPECT_TRUE(frame.rgba == blank.rgba) << "the warm-up drew into the frame";
+        if (budget == 0) {
+            EXPECT_EQ(backend.prescaleCache().entryCount(), 0u);
+            EXPECT_EQ(backend.textCache().entryCount(), texts);
+            continue;
+        }
+        const size_t copies = backend.prescaleCache().entryCount();
+        EXPECT_EQ(copies, 2u) << "the two enlarged sprites";
+        EXPECT_GT(backend.textCache().entryCount(), texts);
+        // The scene itself then makes nothing more, and looks as a cold one does.
+        root = ahead.get();
+        const FrameImage warmed = render();
+        EXPECT_EQ(backend.prescaleCache().entryCount(), copies);
+        backend.prescaleCache().clear();
+        Director::getInstance()->step(1.0f / 60);
+        FrameImage cold;
+        ASSERT_TRUE(backend.readPixels(cold));
+        EXPECT_TRUE(warmed.rgba == cold.rgba);
+    }
+}
+
 TEST(SdlCaches, WhatDrawnFramesGoWithoutForASecondIsDropped) {
     sdltest::SdlScene scene(100, 150, Size(100, 150), ResolutionPolicy::SHOW_ALL);
     ASSERT_TRUE(scene.ok()) << scene.failure();

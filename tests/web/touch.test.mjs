@@ -183,8 +183,8 @@ test('by touch alone: statistics, the win screen, back, winnable deals, the solv
       await page.waitForTimeout(400);
       await page.screenshot({ path: join(SHOTS, 'options-winnable-390x844x3.png') });
       await tapButton(page, 'closeOptions', (x) => !x.buttons.closeOptions, 'the options closed');
-      // The worker proves a deal or two meanwhile.
-      await page.waitForTimeout(4000);
+      // The worker proves a deal meanwhile (on a busy machine it takes a while).
+      await page.waitForFunction(() => Module._qd_probe_ready_deals() > 0, null, { timeout: 60000 });
       await showBar(page);
       await tapButton(page, 'play', (x) => x.buttons.newGame && x.playPopup, 'the play popup');
       await tapButton(page, 'newGame', (x) => x.dealt && x.moves === 0, 'a new deal');

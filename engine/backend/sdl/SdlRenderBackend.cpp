@@ -483,8 +483,26 @@ void SdlRenderBackend::beginFrame() {
     m_pixelsCleared = clearWhole(m_renderer, output, content);
 }
 
+bool SdlRenderBackend::beginWarmUp(double seconds) {
+    // Only the software renderer makes copies and text ahead of their draw.
+    if (!m_inFrame || !m_software || m_warming) return false;
+    m_warming = true;
+    m_warmUntil = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                         std::chrono::duration<double>(seconds));
+    return true;
+}
+
+void SdlRenderBackend::endWarmUp() {
+    m_warming = false;
+}
+
+bool SdlRenderBackend::warmedEnough() const {
+    return m_warming && std::chrono::steady_clock::now() >= m_warmUntil;
+}
+
 template <class Draw>
 void SdlRenderBackend::issue(const SDL_Rect& bounds, Draw&& draw) {
+    if (m_warming) return;
     if (!m_partial) {
         draw();
         return;
@@ -504,6 +522,7 @@ void SdlRenderBackend::issue(const SDL_Rect& bounds, Draw&& draw) {
 
 void SdlRenderBackend::drawQuad(SDL_Texture* texture, float u0, float v0, float u1, float v1, Size quad,
                                 const Transform& t, SDL_Color color) {
+    if (m_warming) return;
     // Node space has y up, so the quad's top edge (y = h) takes the image's top row (v0).
     const Vec2 p[4] = {t.apply({0, quad.height}), t.apply({quad.width, quad.height}), t.apply({quad.width, 0}),
                        t.apply({0, 0})};
@@ -572,6 +591,7 @@ bool SdlRenderBackend::drawPrescaled(uintptr_t handle, Texture& tex, const Rect&
         tex.madeCopy = std::chrono::steady_clock::now();
         if (!e.texture) return false;
     }
+    if (m_warming) return true;
     SDL_Texture* texture = e.texture;
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
@@ -613,7 +633,7 @@ bool SdlRenderBackend::drawStretched(Texture& tex, const SDL_Rect& src, const SD
     if (ok) {
         tex.stretchedFrame = m_presented;
         tex.stretchedUsed = now;
-        if (offWindow) return true;
+        if (offWindow || m_warming) return true;
         // What was queued before must reach the frame first.
         ok = SDL_RenderFlush(m_renderer) == 0;
     }
@@ -681,7 +701,7 @@ SDL_Surface* SdlRenderBackend::copySource(Texture& tex, bool& half) {
 
 void SdlRenderBackend::drawTexture(uintptr_t handle, const Rect& source, Size quad, const Transform& world,
                                    Color3B tint, uint8_t opacity) {
-    if (!m_inFrame || opacity == 0) return;
+    if (!m_inFrame || opacity == 0 || warmedEnough()) return;
     auto it = m_textures.find(handle);
     if (it == m_textures.end()) return;
     Texture& tex = it->second;
@@ -699,6 +719,7 @@ void SdlRenderBackend::drawTexture(uintptr_t handle, const Rect& source, Size qu
 }
 
 void SdlRenderBackend::drawTextTexture(const TextCache::Entry& e, Size quad, const Transform& t, SDL_Color color) {
+    if (m_warming) return;
     // Text rasterised for the output sits on whole pixels at its own size when
     // the label is not scaled or turned: no resampling, so it stays crisp.
     const float w = t.a * quad.width, h = -t.d * quad.height;
@@ -723,7 +744,7 @@ void SdlRenderBackend::drawTextTexture(const TextCache::Entry& e, Size quad, con
 
 void SdlRenderBackend::drawText(const TextStyle& style, const std::string& text, Size quad, const Transform& world,
                                 uint8_t opacity) {
-    if (!m_inFrame || text.empty() || opacity == 0) return;
+    if (!m_inFrame || text.empty() || opacity == 0 || warmedEnough()) return;
     // Rasterised at the size it covers on the output, so text stays sharp at
     // any window size; the node's own scale is left to the quad.
     const long points = std::lround(style.fontSize * m_box.scale);
@@ -743,7 +764,7 @@ void SdlRenderBackend::drawText(const TextStyle& style, const std::string& text,
 }
 
 void SdlRenderBackend::fillRect(const Rect& rect, Color4B color) {
-    if (!m_inFrame || color.a == 0) return;
+    if (!m_inFrame || color.a == 0 || m_warming) return;
     Vec2 topLeft = m_box.toOutput({rect.getMinX(), rect.getMaxY()});
     Vec2 bottomRight = m_box.toOutput({rect.getMaxX(), rect.getMinY()});
     SDL_FRect r{std::min(topLeft.x, bottomRight.x), std::min(topLeft.y, bottomRight.y),
@@ -761,6 +782,7 @@ void SdlRenderBackend::fillRect(const Rect& rect, Color4B color) {
 void SdlRenderBackend::endFrame() {
     if (!m_inFrame) return;
     m_inFrame = false;
+    m_warming = false;
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_dialog.draw(m_renderer, m_box.outputWidth, m_box.outputHeight);
     m_lastFramePartial = m_partial;

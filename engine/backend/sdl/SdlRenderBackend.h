@@ -67,6 +67,8 @@ public:
     void fillRect(const Rect& rect, Color4B color) override;
     // Draws the dialog, keeps the frame when one is wanted, and presents.
     void endFrame() override;
+    bool beginWarmUp(double seconds) override;
+    void endWarmUp() override;
 
     void setKeepScreenOn(bool on) override;
     bool openURL(const std::string& url) override;
@@ -182,6 +184,8 @@ private:
     // Trims the heap: what images and caches freed would stay with the allocator.
     void returnFreedMemory();
     void drawTextTexture(const TextCache::Entry& e, Size quad, const Transform& toOutput, SDL_Color color);
+    // Warming up, and its slice of this frame spent.
+    bool warmedEnough() const;
     bool captureFrame();
     // Hands the frame to the window: only the damaged boxes when `partial`.
     void present(bool partial);
@@ -197,6 +201,9 @@ private:
     Letterbox m_box;
     Transform m_toOutput;
     bool m_inFrame = false;
+    // Between beginWarmUp and endWarmUp: the draws make, and show nothing.
+    bool m_warming = false;
+    std::chrono::steady_clock::time_point m_warmUntil;
     bool m_keepEveryFrame = false;
     bool m_keepNextFrame = false;
     uint64_t m_presented = 0;

@@ -293,18 +293,22 @@ int SdlRunner::run(Application& app) {
     return 0;
 }
 
+bool SdlRunner::openWithAudioLater() {
+    if (!openDisplay()) return false;
+    if (m_options.audio && !m_audio && !m_pendingAudio) {
+        m_pendingAudio = std::make_unique<PendingAudio>();
+        AudioEngine::set(m_pendingAudio.get());
+    }
+    return true;
+}
+
 int SdlRunner::startRun(Application& app) {
     const char* name = m_options.programName.c_str();
-    if (!openDisplay()) {
+    // The first frame does not wait for the audio device.
+    if (!openWithAudioLater()) {
         std::string hint = m_options.noDisplayHint.empty() ? "" : "; " + m_options.noDisplayHint;
         std::fprintf(stderr, "%s: %s%s\n", name, m_error.c_str(), hint.c_str());
         return 1;
-    }
-    // The first frame does not wait for the audio device: what the game asks
-    // of it before then is kept and handed over once it is open.
-    if (m_options.audio && !m_audio) {
-        m_pendingAudio = std::make_unique<PendingAudio>();
-        AudioEngine::set(m_pendingAudio.get());
     }
     if (!launch(app)) {
         std::fprintf(stderr, "%s: the game did not start\n", name);

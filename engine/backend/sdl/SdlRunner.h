@@ -105,6 +105,11 @@ public:
     // SDL, window, renderer, backends (audio too), and the engine's view sized
     // to the drawable in pixels. False with error() set when no display can be opened.
     bool open();
+    // As open(), but the audio device waits for openAudio(): what the game
+    // asks of it meanwhile is kept and handed over then. A page opens it in a
+    // task of its own, so that no task grows long.
+    bool openWithAudioLater();
+    void openAudio();
     bool isOpen() const { return m_window != nullptr; }
     const std::string& error() const { return m_error; }
     // "software" or "accelerated": what was actually created.
@@ -197,7 +202,6 @@ private:
     void closeAudio();
     bool openDisplay();
     bool initVideo();
-    void openAudio();
     bool createWindow();
     bool createRenderer();
     void installBackends();
