@@ -1,5 +1,6 @@
 // What a first visit fetches, file by file, with the encoding each went out in:
 //   node bench/web/requests.mjs [--site DIR]
+// The page that ships has no probe: without one, the deal is waited for by time.
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { PHONE, launchBrowser } from '../../tests/web/browser.mjs';
@@ -21,8 +22,11 @@ server.on('request', (req, res) => {
 const browser = await launchBrowser();
 const page = await (await browser.newContext(PHONE)).newPage();
 await page.goto(`http://127.0.0.1:${server.address().port}/`);
-await page.waitForFunction(() => window.qdState?.started && JSON.parse(Module.UTF8ToString(Module._qd_probe_state())).dealt,
-  null, { timeout: 60000 });
+await page.waitForFunction(() => window.qdState?.started, null, { timeout: 60000 });
+if (await page.evaluate(() => typeof Module._qd_probe_state === 'function'))
+  await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._qd_probe_state())).dealt, null, { timeout: 60000 });
+else
+  await page.waitForTimeout(3000);
 await page.evaluate(async () => {
   const reg = await navigator.serviceWorker.ready;
   while (reg.active?.state !== 'activated') await new Promise((ok) => setTimeout(ok, 50));

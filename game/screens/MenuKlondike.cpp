@@ -202,7 +202,8 @@ void MenuKlondike::onEnter() {
     // keep their places.
     popupPlay = Node::create();
     addChild(popupPlay);
-    popupPlayBackground = Sprite::createWithSpriteFrameName(kHasStore ? "popup_play_tall.png" : "popup_play.png");
+    popupPlayBackground =
+        kHasStore ? Sprite::create("public/popup_play_tall.png") : Sprite::createWithSpriteFrameName("popup_play.png");
     popupPlayBackground->setOpacity(128);
     if (kHasStore) {
         Sprite* threeRows = Sprite::createWithSpriteFrameName("popup_play.png");

@@ -103,7 +103,7 @@ TEST_F(MenuTest, LayoutOfTheBarAndThePlayPopup) {
     EXPECT_EQ(image(menu->btnMoreGames), "public/more_games.png");
     EXPECT_EQ(image(menu->btnStatistics), "btn_statistics.png");
     // Where More Games stands too (not the web), the background holds four rows.
-    EXPECT_EQ(menu->popupPlayBackground->getResourceName(), "popup_play_tall.png");
+    EXPECT_EQ(menu->popupPlayBackground->getResourceName(), "public/popup_play_tall.png");
     EXPECT_NEAR(2 * lift(), 0.5f * size(menu->btnReplay).height + size(menu->btnStatistics).height, 1)
         << "one row more";
     EXPECT_EQ(menu->popupPlayBackground->getOpacity(), 128);

@@ -87,7 +87,6 @@ void addMenuSheets(Builder& b) {
     }
     b.frame(m1, "btn_info.png", kRoundButton, kRoundButton);
     b.frame(m1, "popup_play.png", kPopupW, kPopupH);
-    b.frame(m1, "popup_play_tall.png", kPopupW, kPopupH + kPopupRow);
     for (const char* name : {"btn_newgame", "btn_replay", "btn_statistics"}) {
         b.frame(m1, std::string(name) + ".png", kWideButtonW, kWideButtonH);
         b.frame(m1, std::string(name) + "_press.png", kWideButtonW, kWideButtonH);
@@ -115,6 +114,8 @@ std::vector<AssetEntry> build() {
     for (int n = 1; n <= 3; ++n) b.image("background_" + std::to_string(n) + ".png", kBackgroundW, kBackgroundH);
     b.image("public/btn_back.png", kRoundButton, kRoundButton);
     b.image("public/more_games.png", kWideButtonW, kWideButtonH);
+    // Only where More Games stands too, so a file of its own that the web leaves out.
+    b.image("public/popup_play_tall.png", kPopupW, kPopupH + kPopupRow);
     b.image("public/icon_bg2.png", kChoice, kChoice);
     b.image("public/btn_optionsmall.png", 160, 80);
     b.image("public/btn_optionsmall_press.png", 160, 80);

@@ -129,7 +129,7 @@ bool generateTree(const GeneratorOptions& options, const std::string& outDir, st
 // plenty for short effects, under the names the game asks for (SDL_mixer
 // reads what the bytes are, not the name), made from the same samples.
 bool writeWebSounds(const std::string& outDir, std::string& error) {
-    constexpr int kWebKbps = 96;
+    constexpr int kWebKbps = 64;
     for (const auto& e : assets::manifest()) {
         if (e.kind != assets::AssetKind::Sound) continue;
         std::string bytes;

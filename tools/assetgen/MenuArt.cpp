@@ -416,7 +416,7 @@ void addMenuArt(ArtRegistry& art) {
     art.add("btn_info.png", [](cairo_t* cr, int w, int h) { roundGlassButton(cr, w, h, infoIcon); });
     art.add("public/btn_back.png", [](cairo_t* cr, int w, int h) { roundGlassButton(cr, w, h, backIcon); });
     art.add("popup_play.png", playPopup);
-    art.add("popup_play_tall.png", playPopup);
+    art.add("public/popup_play_tall.png", playPopup);
 
     struct Pill {
         const char* name;
