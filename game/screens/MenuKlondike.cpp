@@ -198,7 +198,7 @@ void MenuKlondike::onEnter() {
 
     // The play popup, parked below the bottom edge and, until first closed, visible.
     // Its rows stand a finger's height apart; a fourth row (More Games and
-    // Statistics both) lengthens the background downwards, so the Part's three
+    // Statistics both) lengthens the background downwards, so the usual three
     // keep their places.
     popupPlay = Node::create();
     addChild(popupPlay);
@@ -288,7 +288,7 @@ void MenuKlondike::loadPopupOption() {
     bind(this, btnBg3, &MenuKlondike::touchEventbtnBg3);
     popupOption->addChild(btnBg3);
 
-    // Padded after they are placed: the row keeps the Part's spacing.
+    // Padded after they are placed: the row keeps its drawn spacing.
     for (Button* choice : {btnBg1, btnBg2, btnBg3}) padTouchArea(choice);
 
     bgSelectFrame = Sprite::createWithSpriteFrameName("stroke_black.png");
@@ -348,7 +348,7 @@ void MenuKlondike::loadPopupOption() {
     }));
     popupOption->addChild(checkBoxDraw);
 
-    // Winnable deals, where a solver runs: a row above the Part's four, clear
+    // Winnable deals, where a solver runs: a row above the other four, clear
     // of the background choices. Unlike theirs, its box shows the setting by
     // being checked, so it can follow a change made by the key while hidden.
     if (solverlink::available()) {

@@ -85,7 +85,7 @@ public:
     engine::Button* btnReplay = nullptr;
     engine::Button* btnMoreGames = nullptr;  // none where there is no store to open (the web)
     engine::Button* btnStatistics = nullptr;
-    // How far the play popup's background reaches below the Part's three rows
+    // How far the play popup's background reaches below its usual three rows
     // (a fourth row's worth where both More Games and Statistics stand).
     float popupPlayLift = 0;
     bool hintLongPressed = false;

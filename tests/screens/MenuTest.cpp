@@ -26,7 +26,7 @@ protected:
     float Hp() const { return size(menu->popupPlayBackground).height; }
     Vec2 barShown() const { return {0.5f * W(), 0.5f * Hb()}; }
     Vec2 barHidden() const { return {0.5f * W(), -0.5f * Hb()}; }
-    // The background reaches `popupPlayLift` below the Part's three rows where a fourth stands.
+    // The background reaches `popupPlayLift` below the usual three rows where a fourth stands.
     float lift() const { return menu->popupPlayLift; }
     Vec2 popupOpen() const { return {0.5f * W(), 0.5f * Hp() + Hb() + lift()}; }
     Vec2 popupParked() const { return {0.5f * W(), -0.5f * Hp() - lift()}; }
