@@ -117,11 +117,9 @@ void install() {
 }
 
 bool handleKey(const engine::sdl::KeyEventInfo& key) {
-    return handleKeyWith(
-        key, [](bool on) { dealPool().setEnabled(on); },
-        [](bool thenUndo) {
-            if (g_watcher) g_watcher->ask(thenUndo);
-        });
+    return handleKeyWith(key, [](bool thenUndo) {
+        if (g_watcher) g_watcher->ask(thenUndo);
+    });
 }
 
 }  // namespace winnability

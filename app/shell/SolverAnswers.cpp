@@ -1,7 +1,6 @@
 #include "app/shell/SolverAnswers.h"
 
 #include "engine/core/Platform.h"
-#include "engine/core/Store.h"
 #include "game/bridge/MyExtDialog.h"
 #include "game/rules/KlondikeManager.h"
 #include "game/screens/KlondikeGameScene.h"
@@ -16,17 +15,15 @@ constexpr float kUndoPatienceSeconds = 5.0f;
 
 }  // namespace
 
-bool handleKeyWith(const engine::sdl::KeyEventInfo& key, const std::function<void(bool)>& setDealsOn,
-                   const std::function<void(bool)>& ask) {
+bool handleKeyWith(const engine::sdl::KeyEventInfo& key, const std::function<void(bool)>& ask) {
     if (key.key != KeyCode::KEY_W || key.alt) return false;
     if (!KlondikeGameScene::running()) return false;
     // Act on the release, as the other shortcuts do.
     if (key.pressed || key.repeat) return true;
     if (key.ctrl) {
-        engine::Store* store = engine::Store::getInstance();
-        const bool on = !store->getBoolForKey(kWinnableDealsKey, false);
-        store->setBoolForKey(kWinnableDealsKey, on);
-        setDealsOn(on);
+        // The same switch as the options' row: the store and the deal source both follow it.
+        const bool on = !solverlink::winnableDealsOn();
+        solverlink::setWinnableDeals(on);
         engine::messageBox(on ? "Winnable deals: on. Every new game can be won." : "Winnable deals: off.", kTitle);
         return true;
     }

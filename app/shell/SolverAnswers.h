@@ -40,9 +40,8 @@ private:
     float m_waited = 0;
 };
 
-// The W keys: Ctrl+W stores the winnable-deals switch and hands it to
-// `setDealsOn`; W and Shift+W go to `ask` (true: then undo).
-bool handleKeyWith(const engine::sdl::KeyEventInfo& key, const std::function<void(bool)>& setDealsOn,
-                   const std::function<void(bool)>& ask);
+// The W keys: Ctrl+W flips the winnable-deals switch through the solver link
+// (as the options' row does); W and Shift+W go to `ask` (true: then undo).
+bool handleKeyWith(const engine::sdl::KeyEventInfo& key, const std::function<void(bool)>& ask);
 
 }  // namespace winnability

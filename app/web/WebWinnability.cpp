@@ -144,11 +144,9 @@ int readyWinnableDeals(int gameMode) {
 }
 
 bool handleKey(const engine::sdl::KeyEventInfo& key) {
-    return winnability::handleKeyWith(
-        key, [](bool on) { dealPool().setEnabled(on); },
-        [](bool thenUndo) {
-            if (g_watcher) g_watcher->ask(thenUndo);
-        });
+    return winnability::handleKeyWith(key, [](bool thenUndo) {
+        if (g_watcher) g_watcher->ask(thenUndo);
+    });
 }
 
 }  // namespace webwinnability
