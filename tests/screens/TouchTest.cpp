@@ -1,6 +1,7 @@
 // What a phone player reaches by touch alone: back closing what is on top, the
 // clock under boxes, the way off the win screen, the solver's question from
 // the hint button and winnable deals from the options.
+#include <random>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/core/Store.h"
 #include "game/bridge/MyExtDialog.h"
 #include "game/play/SolverLink.h"
+#include "game/rules/KlondikeManager.h"
 #include "game/screens/KlondikeGameScene.h"
 #include "game/screens/MenuKlondike.h"
 #include "game/screens/StatisticsBox.h"
@@ -23,7 +25,26 @@ class TouchTest : public GameScreenTest {
 protected:
     void TearDown() override {
         solverlink::install({});
+        KlondikeManager::newDealSource = nullptr;
         GameScreenTest::TearDown();
+    }
+    // The first seeded deal in which a column card can move, so that a plain
+    // tap of Hint shows a hint and has nothing to ask the solver.
+    static void dealWithAMove() {
+        KlondikeManager::newDealSource = [](CardList& order) {
+            for (unsigned seed = 1;; ++seed) {
+                std::mt19937 rng(seed);
+                CardList deck = KlondikeManager().listCardDeck;
+                KlondikeManager::shuffleDeck(deck, rng);
+                KlondikeManager scratch;
+                scratch.DoDealCard(deck);
+                for (const MoveKlondike& m : scratch.getAllMoveForHint()) {
+                    if (!isTableauPile(m.fromPile)) continue;
+                    order = deck;
+                    return true;
+                }
+            }
+        };
     }
     bool optionsOpen() const { return menu->popupOption->isVisible(); }
     // A stand-in solver: counts the questions and the switch's changes.
@@ -127,6 +148,7 @@ TEST_F(TouchTest, TheWinScreenBringsTheBarInAndTwoTapsLeaveIt) {
 
 TEST_F(TouchTest, ALongPressOfHintAsksTheSolverAndShowsNoHint) {
     installSolver();
+    dealWithAMove();
     start();
     closeParkedPopups();
     const Vec2 hint = menu->btnHint->convertToWorldSpace(
