@@ -23,6 +23,7 @@
 #include "app/shell/DesktopActivity.h"
 #include "app/shell/DesktopShortcuts.h"
 #include "app/shell/PlayedGame.h"
+#include "app/shell/Relayout.h"
 #include "app/shell/RestHint.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/core/Director.h"
@@ -296,6 +297,7 @@ int main(int argc, char** argv) {
         if (bench) bench->afterFrame();
         if (memory) memory->afterFrame();
         saving.afterFrame();
+        relayoutForNewShape(runner);
     });
     // At rest the loop wakes when the clock's second turns or the autosave is due, not a few times a second.
     runner.setRestHint(secondsUntilTheTableChanges);

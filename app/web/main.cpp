@@ -12,6 +12,7 @@
 
 #include "app/shell/DesktopShortcuts.h"
 #include "app/shell/PlayedGame.h"
+#include "app/shell/Relayout.h"
 #include "app/shell/RestHint.h"
 #include "app/web/FrameLoop.h"
 #include "app/web/LazyBackgrounds.h"
@@ -27,9 +28,6 @@
 #include "game/persistence/SettingsKlondike.h"
 #include "game/screens/HubLayerKlondike.h"
 #include "game/screens/KlondikeApplication.h"
-#include "game/screens/KlondikeGameScene.h"
-#include "game/screens/WinLayerKlondike.h"
-#include "game/table/UIManagerKlondike.h"
 
 namespace {
 
@@ -103,26 +101,6 @@ int wakeOnInput(void*, SDL_Event* e) {
     return 0;
 }
 
-// A turn of the phone or a resized window: the table laid out for another
-// shape is laid out again as a fresh load in this one would, from the game as
-// saved (mid-drag the cards go back first; mid-animation the model already
-// holds where they end). A game that is not in progress (the win screen) waits
-// for the next deal. True when the screen was rebuilt.
-bool relayoutForNewShape() {
-    KlondikeGameScene* game = KlondikeGameScene::running();
-    if (!game || !UIManagerKlondike::instance) return false;
-    engine::Director* d = engine::Director::getInstance();
-    if (UIManagerKlondike::instance->visibleSize == d->getVisibleSize()) return false;
-    if (!settingsKlondike()->isGameResume || (game->winLayer && game->winLayer->isVisibleInTree())) return false;
-    // As when the page is hidden and shown again: the touch let go, the game saved.
-    g_page.runner->enterBackground();
-    g_page.runner->enterForeground();
-    delete UIManagerKlondike::instance;
-    UIManagerKlondike::instance = nullptr;
-    d->replaceScene(KlondikeGameScene::createScene());
-    return true;
-}
-
 void frameCallback() {
     engine::sdl::SdlRunner& runner = *g_page.runner;
     engine::Director* d = engine::Director::getInstance();
@@ -154,7 +132,7 @@ void frameCallback() {
         endOfGame();
         return;
     }
-    if (relayoutForNewShape()) {
+    if (relayoutForNewShape(runner)) {
         g_page.quietFrames = 0;
         frameloop::wake();
         return;

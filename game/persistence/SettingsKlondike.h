@@ -34,6 +34,11 @@ public:
     // What the launch has to tell the player about the saved game, once ("" when nothing).
     const std::string& launchNotice() const;
     void resetSettingForResumeGame();
+    // The game being played becomes the one a rebuilt board resumes (a new
+    // shape of the screen), whether or not the launch found a save to resume
+    // and whether or not this session can save: its counters go to the store,
+    // where a resume reads them.
+    void keepPlayedGameForResume();
     void saveDataToFileByDictionaryForMoveUndo();
     void saveDataToFileByDictionaryForCurrentCardGame();
     void saveDataToFileByDictionaryForReplayGame();
@@ -80,6 +85,7 @@ public:
 
 private:
     bool saveGame(bool inBackground);
+    void putKeysInStore();
     // One saved-game file into `dict`, its bytes kept in filesRead[which].
     bool readSavedGameFile(int which, const char* name, size_t maxBytes, engine::Dictionary& dict);
 

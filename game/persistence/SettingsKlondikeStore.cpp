@@ -276,17 +276,26 @@ bool SettingsKlondike::saveGame(bool inBackground) {
                         replayDictionary(model, isGameResume).toXml()};
     request.keys = savedKeyNames();
     request.flagKey = keys::kIsGameSaveOk;
-    request.setKeys = [this, s] {
-        for (const keys::Key& k : keys::all()) {
-            if (k.kind == keys::Key::Kind::Boolean)
-                s->setBoolForKey(k.name, *k.boolean(*this));
-            else
-                s->setIntegerForKey(k.name, *k.integer(*this));
-        }
-    };
+    request.setKeys = [this] { putKeysInStore(); };
     if (!inBackground) return cycle.save(request);
     cycle.start(request);
     return true;
+}
+
+void SettingsKlondike::putKeysInStore() {
+    engine::Store* s = store();
+    for (const keys::Key& k : keys::all()) {
+        if (k.kind == keys::Key::Kind::Boolean)
+            s->setBoolForKey(k.name, *k.boolean(*this));
+        else
+            s->setIntegerForKey(k.name, *k.integer(*this));
+    }
+}
+
+void SettingsKlondike::keepPlayedGameForResume() {
+    if (!isGameResume) return;
+    putKeysInStore();
+    isGameSaveOk = true;
 }
 
 void SettingsKlondike::resetSettingForResumeGame() {

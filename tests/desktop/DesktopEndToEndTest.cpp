@@ -305,5 +305,44 @@ TEST_F(DesktopEndToEnd, DrawMoveQuitAndResumeTheSameGame) {
     }
 }
 
+// A window resized to another shape lays the game being played out again for
+// it: a first launch's fresh deal too (it resumed nothing), and a tap on the
+// stock where the new layout puts it draws.
+TEST_F(DesktopEndToEnd, AResizedWindowKeepsItsGameLaidOutForTheNewShape) {
+    std::string why;
+    auto game = launch("quillmoor-desk-resized");
+    ASSERT_TRUE(game->started()) << game->describe();
+    auto window = waitForWindow(*game, why);
+    ASSERT_TRUE(window) << "step 'find the window': " << why;
+    sleepSeconds(kDealSeconds);
+    auto before = backKeySaves(*game, *window, why);
+    ASSERT_TRUE(before) << "step 'Escape saves the fresh deal': " << why;
+    ASSERT_TRUE(answerCancel(*window, why)) << why;
+
+    const int width = 560, height = 1400;
+    ASSERT_TRUE(xdo->run({"windowsize", std::to_string(*window), std::to_string(width), std::to_string(height)}).ok());
+    std::optional<WindowGeometry> geometry;
+    for (int i = 0; i < 50 && !(geometry && geometry->width == width && geometry->height == height); ++i) {
+        sleepSeconds(0.1);
+        geometry = xdo->geometry(*window);
+    }
+    ASSERT_TRUE(geometry && geometry->width == width && geometry->height == height) << "the window kept its size";
+    sleepSeconds(0.5);
+
+    const TableGeometry table = TableGeometry::forWindow(width, height);
+    std::optional<SavedGame> after;
+    for (int attempt = 0; attempt < 4 && !(after && !after->piles[PILE_WASTE].empty()); ++attempt) {
+        after = drawAndSave(*game, *window, table, why);
+        ASSERT_TRUE(after) << "step 'draw from the stock where the new layout puts it': " << why;
+    }
+    EXPECT_FALSE(after->piles[PILE_WASTE].empty()) << "a tap on the new layout's stock drew nothing";
+    for (int p = PILE_TABLEAU_FIRST; p <= PILE_FOUNDATION_LAST; ++p)
+        EXPECT_EQ(after->piles[static_cast<size_t>(p)], before->piles[static_cast<size_t>(p)])
+            << "the resize dealt another game\nbefore:\n"
+            << before->describePiles() << "after:\n"
+            << after->describePiles();
+    ASSERT_TRUE(game->running()) << game->describe();
+}
+
 }  // namespace
 }  // namespace desktop_test

@@ -61,6 +61,9 @@ test('turned to landscape and back mid-drag and mid-deal, the table is laid out 
         await touch(page, 'touchStart', move.start);
         await touch(page, 'touchMove', [(move.start[0] + move.end[0]) / 2, (move.start[1] + move.end[1]) / 2]);
         await turnAndCompare(LANDSCAPE, 'landscape-mid-drag', () => touch(page, 'touchEnd'));
+        // A first visit's game too (it resumed nothing at launch): the turn keeps it.
+        const kept = await probe(page);
+        assert.deepEqual([kept.piles, kept.moves], [s.piles, s.moves], 'the turn kept the game being played');
         await turnAndCompare(PORTRAIT, 'portrait-after-drag');
       });
 
