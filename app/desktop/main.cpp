@@ -265,6 +265,9 @@ int main(int argc, char** argv) {
     options.audio = !screenshot;
     options.requireDisplay = !screenshot;
     options.noDisplayHint = std::string("to see the table without one, run ") + kProgram + " --screenshot out.png";
+    // A window wider than the table's design (1280 x 1920) shows the table
+    // between bars, as the page does on a landscape screen.
+    options.widestAspect = 1280.0f / 1920.0f;
     engine::sdl::SdlRunner runner(options);
     winnability::install();
     runner.setKeyHook(

@@ -28,17 +28,24 @@ void View::setDesignResolutionSize(float width, float height, ResolutionPolicy p
     recompute();
 }
 
+void View::setWidestAspect(float widthOverHeight) {
+    m_widestAspect = std::max(0.0f, widthOverHeight);
+    recompute();
+}
+
 void View::recompute() {
     Size d = m_requestedDesign;
     if (m_frameSize.width <= 0 || m_frameSize.height <= 0 || d.width <= 0 || d.height <= 0) return;
     m_scaleX = m_frameSize.width / d.width;
     m_scaleY = m_frameSize.height / d.height;
     switch (m_policy) {
-        case ResolutionPolicy::FIXED_WIDTH:
+        case ResolutionPolicy::FIXED_WIDTH: {
             // The width stays; the height follows the screen's aspect.
-            m_scaleY = m_scaleX;
+            const float widest = m_widestAspect > 0 ? m_frameSize.height * m_widestAspect : m_frameSize.width;
+            m_scaleX = m_scaleY = std::min(m_frameSize.width, widest) / d.width;
             d.height = std::ceil(m_frameSize.height / m_scaleX);
             break;
+        }
         case ResolutionPolicy::FIXED_HEIGHT:
             m_scaleX = m_scaleY;
             d.width = std::ceil(m_frameSize.width / m_scaleY);

@@ -25,6 +25,12 @@ public:
     void setFrameSize(Size s);
 
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    // Under the fixed-width fit, a frame wider than this (width over height)
+    // is fitted as if it were only this wide, and shows the design between
+    // bars: a window can be far wider than any phone, and a table laid out
+    // in a strip too short for it is unplayable. 0 (the default): the frame's
+    // own shape, however wide.
+    void setWidestAspect(float widthOverHeight);
     Size getDesignResolutionSize() const { return m_designSize; }
     ResolutionPolicy getResolutionPolicy() const { return m_policy; }
     float getScaleX() const { return m_scaleX; }
@@ -45,6 +51,7 @@ private:
     Size m_designSize;
     ResolutionPolicy m_policy = ResolutionPolicy::FIXED_WIDTH;
     float m_scaleX = 1, m_scaleY = 1;
+    float m_widestAspect = 0;
 };
 
 }  // namespace engine

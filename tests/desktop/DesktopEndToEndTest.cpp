@@ -307,7 +307,8 @@ TEST_F(DesktopEndToEnd, DrawMoveQuitAndResumeTheSameGame) {
 
 // A window resized to another shape lays the game being played out again for
 // it: a first launch's fresh deal too (it resumed nothing), and a tap on the
-// stock where the new layout puts it draws.
+// stock where the new layout puts it draws. A landscape window shows the
+// table between bars.
 TEST_F(DesktopEndToEnd, AResizedWindowKeepsItsGameLaidOutForTheNewShape) {
     std::string why;
     auto game = launch("quillmoor-desk-resized");
@@ -319,29 +320,42 @@ TEST_F(DesktopEndToEnd, AResizedWindowKeepsItsGameLaidOutForTheNewShape) {
     ASSERT_TRUE(before) << "step 'Escape saves the fresh deal': " << why;
     ASSERT_TRUE(answerCancel(*window, why)) << why;
 
-    const int width = 560, height = 1400;
-    ASSERT_TRUE(xdo->run({"windowsize", std::to_string(*window), std::to_string(width), std::to_string(height)}).ok());
-    std::optional<WindowGeometry> geometry;
-    for (int i = 0; i < 50 && !(geometry && geometry->width == width && geometry->height == height); ++i) {
-        sleepSeconds(0.1);
-        geometry = xdo->geometry(*window);
-    }
-    ASSERT_TRUE(geometry && geometry->width == width && geometry->height == height) << "the window kept its size";
-    sleepSeconds(0.5);
+    struct Shape {
+        int width, height;
+    };
+    for (const Shape shape : {Shape{560, 1400}, Shape{1000, 700}}) {
+        const std::string name = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+        // Within the screen whatever its size, so its pixels can be read.
+        ASSERT_TRUE(xdo->run({"windowmove", std::to_string(*window), "0", "0"}).ok());
+        ASSERT_TRUE(
+            xdo->run({"windowsize", std::to_string(*window), std::to_string(shape.width), std::to_string(shape.height)})
+                .ok());
+        std::optional<WindowGeometry> geometry;
+        for (int i = 0; i < 50 && !(geometry && geometry->width == shape.width && geometry->height == shape.height);
+             ++i) {
+            sleepSeconds(0.1);
+            geometry = xdo->geometry(*window);
+        }
+        ASSERT_TRUE(geometry && geometry->width == shape.width && geometry->height == shape.height)
+            << name << ": the window kept its size";
+        sleepSeconds(0.5);
 
-    const TableGeometry table = TableGeometry::forWindow(width, height);
-    std::optional<SavedGame> after;
-    for (int attempt = 0; attempt < 4 && !(after && !after->piles[PILE_WASTE].empty()); ++attempt) {
-        after = drawAndSave(*game, *window, table, why);
-        ASSERT_TRUE(after) << "step 'draw from the stock where the new layout puts it': " << why;
+        const TableGeometry table = TableGeometry::forWindow(shape.width, shape.height);
+        const size_t drawn = before->piles[PILE_WASTE].size();
+        std::optional<SavedGame> after;
+        for (int attempt = 0; attempt < 4 && !(after && after->piles[PILE_WASTE].size() > drawn); ++attempt) {
+            after = drawAndSave(*game, *window, table, why);
+            ASSERT_TRUE(after) << name << ": step 'draw from the stock where the new layout puts it': " << why;
+        }
+        EXPECT_GT(after->piles[PILE_WASTE].size(), drawn) << name << ": a tap on the new layout's stock drew nothing";
+        for (int p = PILE_TABLEAU_FIRST; p <= PILE_FOUNDATION_LAST; ++p)
+            EXPECT_EQ(after->piles[static_cast<size_t>(p)], before->piles[static_cast<size_t>(p)])
+                << name << ": the resize dealt another game\nbefore:\n"
+                << before->describePiles() << "after:\n"
+                << after->describePiles();
+        ASSERT_TRUE(game->running()) << game->describe();
+        before = after;
     }
-    EXPECT_FALSE(after->piles[PILE_WASTE].empty()) << "a tap on the new layout's stock drew nothing";
-    for (int p = PILE_TABLEAU_FIRST; p <= PILE_FOUNDATION_LAST; ++p)
-        EXPECT_EQ(after->piles[static_cast<size_t>(p)], before->piles[static_cast<size_t>(p)])
-            << "the resize dealt another game\nbefore:\n"
-            << before->describePiles() << "after:\n"
-            << after->describePiles();
-    ASSERT_TRUE(game->running()) << game->describe();
 }
 
 }  // namespace

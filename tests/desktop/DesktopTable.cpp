@@ -9,6 +9,7 @@
 
 #include "engine/backend/headless/Harness.h"
 #include "engine/core/Director.h"
+#include "engine/core/View.h"
 #include "game/persistence/SettingsKlondike.h"
 #include "game/table/UIManagerKlondike.h"
 #include "tests/desktop/DesktopTestSupport.h"
@@ -23,6 +24,8 @@ TableGeometry TableGeometry::forWindow(int width, int height) {
     options.resourceRoot = QD_RESOURCE_ROOT;
     options.loadSpriteSheets = true;
     engine::headless::Harness harness(options);
+    // As the program's window: one wider than the design shows it between bars.
+    engine::Director::getInstance()->getView()->setWidestAspect(1280.0f / 1920.0f);
     // A fresh data directory holds the defaults: right-handed.
     *settingsKlondike() = SettingsKlondike();
 
@@ -39,11 +42,14 @@ TableGeometry TableGeometry::forWindow(int width, int height) {
 }
 
 Vec2 TableGeometry::toWindow(Vec2 p) const {
-    const float scale = static_cast<float>(windowWidth) / design.width;
-    // The design height is rounded up, so the table overhangs the window by
-    // under one unit, split evenly above and below.
-    const float offsetY = (static_cast<float>(windowHeight) - design.height * scale) / 2;
-    return {p.x * scale, offsetY + (design.height - p.y) * scale};
+    const float w = static_cast<float>(windowWidth), h = static_cast<float>(windowHeight);
+    const float sx = w / design.width, sy = h / design.height;
+    // The design height is rounded up, so a table that fills the window's
+    // width overhangs it by under one unit, split evenly above and below; a
+    // window wider than the design has bars at its sides instead.
+    const float scale = sx <= sy || design.height * sx - h <= sx * 1.001f ? sx : sy;
+    const float offsetX = (w - design.width * scale) / 2, offsetY = (h - design.height * scale) / 2;
+    return {offsetX + p.x * scale, offsetY + (design.height - p.y) * scale};
 }
 
 Vec2 TableGeometry::tableauCard(const std::vector<CardList>& table, int column, size_t index) const {

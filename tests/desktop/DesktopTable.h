@@ -25,7 +25,8 @@ struct TableGeometry {
     static TableGeometry forWindow(int width, int height);
 
     // Design y grows upwards, window y downwards; the fixed-width letterbox
-    // fills the window's width, so one scale serves both axes.
+    // fills the window's width (or, in a window wider than the design, its
+    // height), so one scale serves both axes.
     engine::Vec2 toWindow(engine::Vec2 designPoint) const;
     // Where card `index` of a column lies on a table laid out from `piles`:
     // 0.4 card heights below a face-up card under a face-up one, 0.2 otherwise.

@@ -35,6 +35,29 @@ TEST(DesignResolution, FixedWidthKeepsTheWidthAndFollowsTheAspect) {
     AutoreleasePool::drain();
 }
 
+TEST(DesignResolution, AWidestAspectShowsAWiderFrameBetweenBars) {
+    struct Case {
+        Size screen;
+        Size design;
+        float scale;
+    };
+    const Case cases[] = {
+        {{720, 1280}, {1280, 2276}, 720.0f / 1280},    // narrower: as without it
+        {{800, 1200}, {1280, 1920}, 800.0f / 1280},    // exactly as wide
+        {{1100, 900}, {1280, 1920}, 900.0f / 1920},    // landscape: fitted by height
+        {{1536, 2048}, {1280, 1920}, 2048.0f / 1920},  // a 3:4 tablet
+    };
+    for (const auto& c : cases) {
+        RefPtr<View> v(View::create("QuillmoorDesk", c.screen));
+        v->setWidestAspect(1280.0f / 1920);
+        v->setDesignResolutionSize(1280, 1920, ResolutionPolicy::FIXED_WIDTH);
+        EXPECT_EQ(v->getVisibleSize(), c.design) << c.screen.width << "x" << c.screen.height;
+        EXPECT_FLOAT_EQ(v->getScaleX(), c.scale);
+        EXPECT_FLOAT_EQ(v->getScaleY(), c.scale);
+    }
+    AutoreleasePool::drain();
+}
+
 struct Probe : Layer {
     std::vector<const char*>* log;
     const char* name;

@@ -227,7 +227,9 @@ void SdlRunner::updateFrameSize() {
     if (View* view = d->getView()) {
         if (!(view->getFrameSize() == frame)) view->setFrameSize(frame);
     } else {
-        d->setView(View::create(m_options.viewName, frame));
+        View* created = View::create(m_options.viewName, frame);
+        created->setWidestAspect(m_options.widestAspect);
+        d->setView(created);
     }
 }
 

@@ -45,6 +45,8 @@ struct RunnerOptions : RedrawPolicy::Options {
     // Said after the error on the same line when no display can be opened.
     std::string noDisplayHint;
     std::string viewName = "QuillmoorDesk";
+    // The view's widest shape (View::setWidestAspect); 0: as wide as the window.
+    float widestAspect = 0;
     // Window size in screen units; 0 picks a 9:16 window at about 85 % of the
     // display's usable height.
     int windowWidth = 0;
