@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/backend/sdl/TextureLru.h"
@@ -69,16 +70,29 @@ SDL_Surface* PrescaleCache::resample(SDL_Surface* source, const SDL_Rect& rect, 
     const Taps down = taps(rect.h, height);
     // Averaged with alpha premultiplied, so transparent pixels lend no colour to the edges.
     // (Plain locals and pointers: the web's size-optimised build kept the
-    // sums of an array in memory and ran three times slower.)
-    std::vector<float> rows(static_cast<size_t>(width) * static_cast<size_t>(rect.h) * 4);
+    // sums of an array in memory and ran three times slower.) Each source row
+    // is resampled across once, when the first output row that needs it comes,
+    // into a ring of as many rows as one output row reads: a whole image of
+    // them is four floats a pixel, 21 MiB for the options panel.
+    const uint32_t* downFrom = down.from.data();
+    const int* downIndex = down.index.data();
+    const float* downWeight = down.weight.data();
+    int span = 1;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t k0 = downFrom[y], k1 = downFrom[y + 1];
+        if (k1 > k0) span = std::max(span, downIndex[k1 - 1] - downIndex[k0] + 1);
+    }
+    const size_t rowFloats = static_cast<size_t>(width) * 4;
+    std::vector<float> ring(rowFloats * static_cast<size_t>(span));
+    const auto rowOf = [&](int i) { return ring.data() + static_cast<size_t>(i % span) * rowFloats; };
     const auto* src = static_cast<const uint8_t*>(source->pixels);
     const uint32_t* acrossFrom = across.from.data();
     const int* acrossIndex = across.index.data();
     const float* acrossWeight = across.weight.data();
-    float* dst = rows.data();
-    for (int y = 0; y < rect.h; ++y) {
-        const uint8_t* line = src + static_cast<size_t>(rect.y + y) * static_cast<size_t>(source->pitch) +
+    const auto resampleAcross = [&](int i) {
+        const uint8_t* line = src + static_cast<size_t>(rect.y + i) * static_cast<size_t>(source->pitch) +
                               static_cast<size_t>(rect.x) * 4;
+        float* dst = rowOf(i);
         for (int x = 0; x < width; ++x, dst += 4) {
             float r = 0, g = 0, b = 0, alpha = 0;
             for (uint32_t k = acrossFrom[x], end = acrossFrom[x + 1]; k < end; ++k) {
@@ -94,19 +108,21 @@ SDL_Surface* PrescaleCache::resample(SDL_Surface* source, const SDL_Rect& rect, 
             dst[2] = b;
             dst[3] = alpha;
         }
-    }
+    };
     auto* pixels = static_cast<uint8_t*>(out->pixels);
-    const size_t rowFloats = static_cast<size_t>(width) * 4;
+    int nextRow = 0;
     for (int y = 0; y < height; ++y) {
         uint8_t* q = pixels + static_cast<size_t>(y) * static_cast<size_t>(out->pitch);
-        const uint32_t k0 = down.from[static_cast<size_t>(y)], k1 = down.from[static_cast<size_t>(y) + 1];
-        const int* downIndex = down.index.data();
-        const float* downWeight = down.weight.data();
+        const uint32_t k0 = downFrom[y], k1 = downFrom[y + 1];
+        // The rows each output row reads only move down the image.
+        if (k1 > k0) {
+            nextRow = std::max(nextRow, downIndex[k0]);
+            for (; nextRow <= downIndex[k1 - 1]; ++nextRow) resampleAcross(nextRow);
+        }
         for (int x = 0; x < width; ++x, q += 4) {
             float r = 0, g = 0, b = 0, a = 0;
-            const float* column = rows.data() + static_cast<size_t>(x) * 4;
             for (uint32_t k = k0; k < k1; ++k) {
-                const float* p = column + static_cast<size_t>(downIndex[k]) * rowFloats;
+                const float* p = rowOf(downIndex[k]) + static_cast<size_t>(x) * 4;
                 const float w = downWeight[k];
                 r += p[0] * w;
                 g += p[1] * w;
@@ -142,9 +158,19 @@ PrescaleCache::Entry PrescaleCache::get(uintptr_t handle, SDL_Surface* source, c
                                         int height) {
     const Key key{handle, rect.x, rect.y, rect.w, rect.h, width, height};
     if (m_index.count(key)) return find(handle, rect, width, height);
+    // The index is ordered: every size of this rectangle lies together.
+    constexpr int kLeast = std::numeric_limits<int>::min();
+    for (auto it = m_index.lower_bound(Key{handle, rect.x, rect.y, rect.w, rect.h, kLeast, kLeast});
+         it != m_index.end() && std::get<0>(it->first) == handle && std::get<1>(it->first) == rect.x &&
+         std::get<2>(it->first) == rect.y && std::get<3>(it->first) == rect.w && std::get<4>(it->first) == rect.h;) {
+        const auto cached = it->second;
+        ++it;
+        if (cached->madeFrame == cached->frame && cached->frame != m_frame) drop(cached);
+    }
     Cached c;
     c.key = key;
     c.frame = m_frame;
+    c.madeFrame = m_frame;
     c.used = std::chrono::steady_clock::now();
     if (SDL_Surface* scaled = resample(source, rect, width, height)) {
         bool opaque = true;

@@ -35,7 +35,11 @@ public:
     PrescaleCache& operator=(const PrescaleCache&) = delete;
 
     // `source` is the image's RGBA32 surface; `handle` names it for release().
-    // A null texture when the rectangle or size is unusable.
+    // A null texture when the rectangle or size is unusable. A copy of the
+    // same rectangle at another size that only an earlier frame drew, the
+    // frame it was made for, goes first: it was one step of a scaling
+    // animation (a popup growing in makes a copy a frame, megabytes each,
+    // which would otherwise all stay for kUnusedFor).
     Entry get(uintptr_t handle, SDL_Surface* source, const SDL_Rect& rect, int width, int height);
     // The copy when there is one (and it counts as used), else a null texture:
     // so a caller decodes the source only for a copy it has to make.
@@ -61,7 +65,8 @@ private:
         Key key;
         Entry entry;
         size_t bytes = 0;
-        uint64_t frame = 0;  // the drawn frame that last used it
+        uint64_t frame = 0;      // the drawn frame that last used it
+        uint64_t madeFrame = 0;  // and the one it was made for
         std::chrono::steady_clock::time_point used;
     };
     void evict();
