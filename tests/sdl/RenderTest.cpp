@@ -440,9 +440,10 @@ TEST(SdlPrescale, AveragesWithAlphaSoEdgesDoNotDarken) {
     SDL_FreeSurface(src);
 }
 
-// A popup growing in asks for a new size of its picture every frame: each
-// step's copy goes when the next is made, while a size drawn over several
-// frames, and sizes drawn in the same frame, stay.
+// A popup growing in asks for a new size of its picture every frame, and
+// may hold one for a frame or two as it eases in: each step's copy goes when
+// the next is made, while a size that has been drawn for longer, and sizes
+// drawn in the same frame, stay.
 TEST(SdlPrescale, AScalingAnimationKeepsOnlyItsLatestStep) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
@@ -453,15 +454,19 @@ TEST(SdlPrescale, AScalingAnimationKeepsOnlyItsLatestStep) {
         engine::sdl::PrescaleCache cache(renderer);
         const SDL_Rect popup{0, 0, 20, 20}, other{20, 0, 20, 20};
         const auto frame = [&] { cache.endFrame(std::chrono::steady_clock::now()); };
-        cache.get(1, src, popup, 30, 30);  // the size it rests at, over two frames
-        frame();
-        cache.find(1, popup, 30, 30);
-        frame();
-        for (int step = 0; step < 8; ++step) {
-            ASSERT_NE(cache.get(1, src, popup, 10 + step, 10 + step).texture, nullptr);
-            cache.get(1, src, popup, 40 + step, 40 + step);  // a second sprite in the same frame
-            cache.get(1, src, other, 10 + step, 10 + step);
+        cache.get(1, src, popup, 30, 30);  // the size it has rested at
+        for (uint64_t f = 0; f < engine::sdl::PrescaleCache::kStepFrames; ++f) {
+            cache.find(1, popup, 30, 30);
             frame();
+        }
+        for (int step = 0; step < 8; ++step) {
+            // Each size twice, as an easing's last steps are.
+            for (int again = 0; again < 2; ++again) {
+                ASSERT_NE(cache.get(1, src, popup, 10 + step, 10 + step).texture, nullptr);
+                cache.get(1, src, popup, 40 + step, 40 + step);  // a second sprite in the same frame
+                cache.get(1, src, other, 10 + step, 10 + step);
+                frame();
+            }
         }
         EXPECT_EQ(cache.entryCount(), 4u) << "the rested size and the last step of each of three sprites";
         EXPECT_NE(cache.find(1, popup, 30, 30).texture, nullptr);

@@ -165,7 +165,7 @@ PrescaleCache::Entry PrescaleCache::get(uintptr_t handle, SDL_Surface* source, c
          std::get<2>(it->first) == rect.y && std::get<3>(it->first) == rect.w && std::get<4>(it->first) == rect.h;) {
         const auto cached = it->second;
         ++it;
-        if (cached->madeFrame == cached->frame && cached->frame != m_frame) drop(cached);
+        if (cached->frame != m_frame && m_frame - cached->madeFrame < kStepFrames) drop(cached);
     }
     Cached c;
     c.key = key;
