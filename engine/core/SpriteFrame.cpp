@@ -69,6 +69,7 @@ bool isPlainFileName(const std::string& name) {
 
 struct ParsedFrame {
     std::string name;
+    std::string texture;  // empty: the sheet's own
     Rect rect;
     bool rotated = false;
     Vec2 offset;
@@ -83,6 +84,10 @@ bool parseFrame(const char* key, plist_t dict, ParsedFrame& f) {
     if (n[2] <= 0 || n[3] <= 0 || n[0] < 0 || n[1] < 0) return false;
     f.rect = Rect(n[0], n[1], n[2], n[3]);
     if (!boolValue(plist_dict_get_item(dict, "rotated"), f.rotated)) return false;
+    if (plist_t t = plist_dict_get_item(dict, "textureFileName")) {
+        f.texture = stringValue(t);
+        if (!isPlainFileName(f.texture)) return false;
+    }
     if (plist_t o = plist_dict_get_item(dict, "offset")) {
         if (!parseNumbers(stringValue(o), 2, n)) return false;
         f.offset = {n[0], n[1]};
@@ -158,16 +163,21 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& data, const st
     std::free(it);
     if (!ok) return false;
 
-    Texture2D* texture = TextureCache::getInstance()->addImage(directory + textureName);
-    if (!texture) return false;
-    Size ts = texture->getContentSize();
-    for (const auto& f : parsed) {
+    // A sheet may be cut into several textures (the web's are, so that a few
+    // frames drawn do not decode a whole sheet): a frame then names its own.
+    std::map<std::string, Texture2D*> textures;
+    for (auto& f : parsed) {
+        if (f.texture.empty()) f.texture = textureName;
+        Texture2D*& texture = textures[f.texture];
+        if (!texture) texture = TextureCache::getInstance()->addImage(directory + f.texture);
+        if (!texture) return false;
+        Size ts = texture->getContentSize();
         float w = f.rotated ? f.rect.size.height : f.rect.size.width;
         float h = f.rotated ? f.rect.size.width : f.rect.size.height;
         if (f.rect.origin.x + w > ts.width || f.rect.origin.y + h > ts.height) return false;
     }
     for (const auto& f : parsed)
-        m_frames[f.name] = SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.sourceSize);
+        m_frames[f.name] = SpriteFrame::create(textures[f.texture], f.rect, f.rotated, f.offset, f.sourceSize);
     return true;
 }
 

@@ -25,10 +25,11 @@ void writePngHeader(const std::string& path, uint32_t w, uint32_t h) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<char*>(bytes), sizeof bytes);
 }
 
-std::string frameEntry(const std::string& name, const std::string& rect) {
+std::string frameEntry(const std::string& name, const std::string& rect, const std::string& texture = "") {
     return "<key>" + name + "</key><dict><key>frame</key><string>" + rect +
            "</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
-           "<key>sourceSize</key><string>{10,20}</string></dict>";
+           "<key>sourceSize</key><string>{10,20}</string>" +
+           (texture.empty() ? "" : "<key>textureFileName</key><string>" + texture + "</string>") + "</dict>";
 }
 
 std::string sheet(const std::string& frames, const std::string& texture = "sheet.png") {
@@ -58,7 +59,20 @@ TEST_F(ResourceFixture, SheetFramesResolveToSprites) {
     EXPECT_EQ(s->getSpriteFrame()->getRect(), Rect(2, 2, 10, 20));
 }
 
+// A sheet cut into pieces: each frame lies in the texture it names, and its
+// rectangle is checked against that texture, not the sheet's.
+TEST_F(ResourceFixture, FramesMayNameTexturesOfTheirOwn) {
+    writePngHeader(dir + "band.png", 64, 24);
+    std::string data =
+        sheet(frameEntry("a.png", "{{2,2},{10,20}}") + frameEntry("b.png", "{{40,2},{10,20}}", "band.png"));
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithData(data, dir));
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    EXPECT_EQ(cache->getSpriteFrameByName("a.png")->getTexture()->getContentSize(), Size(64, 64));
+    EXPECT_EQ(cache->getSpriteFrameByName("b.png")->getTexture()->getContentSize(), Size(64, 24));
+}
+
 TEST_F(ResourceFixture, MalformedSheetsAreRefusedAsAWhole) {
+    writePngHeader(dir + "band.png", 64, 24);
     const std::string good = frameEntry("good.png", "{{0,0},{10,20}}");
     const std::string cases[] = {
         "",
@@ -68,6 +82,9 @@ TEST_F(ResourceFixture, MalformedSheetsAreRefusedAsAWhole) {
         sheet(good + frameEntry("neg.png", "{{0,0},{-10,20}}")),
         sheet(good, "../../etc/passwd"),
         sheet(good, "missing.png"),
+        sheet(good + frameEntry("elsewhere.png", "{{0,0},{10,20}}", "missing.png")),
+        sheet(good + frameEntry("escapes.png", "{{0,0},{10,20}}", "../sheet.png")),
+        sheet(good + frameEntry("taller.png", "{{0,10},{10,20}}", "band.png")),
         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" + good + "</dict></dict></plist>",
         "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>",
     };

@@ -440,6 +440,45 @@ TEST(SdlPrescale, AveragesWithAlphaSoEdgesDoNotDarken) {
     SDL_FreeSurface(src);
 }
 
+// A popup growing in asks for a new size of its picture every frame, and
+// may hold one for a frame or two as it eases in: each step's copy goes when
+// the next is made, while a size that has been drawn for longer, and sizes
+// drawn in the same frame, stay.
+TEST(SdlPrescale, AScalingAnimationKeepsOnlyItsLatestStep) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(src, nullptr, SDL_MapRGBA(src->format, 200, 100, 50, 255));
+    {
+        engine::sdl::PrescaleCache cache(renderer);
+        const SDL_Rect popup{0, 0, 20, 20}, other{20, 0, 20, 20};
+        const auto frame = [&] { cache.endFrame(std::chrono::steady_clock::now()); };
+        cache.get(1, src, popup, 30, 30);  // the size it has rested at
+        for (uint64_t f = 0; f < engine::sdl::PrescaleCache::kStepFrames; ++f) {
+            cache.find(1, popup, 30, 30);
+            frame();
+        }
+        for (int step = 0; step < 8; ++step) {
+            // Each size twice, as an easing's last steps are.
+            for (int again = 0; again < 2; ++again) {
+                ASSERT_NE(cache.get(1, src, popup, 10 + step, 10 + step).texture, nullptr);
+                cache.get(1, src, popup, 40 + step, 40 + step);  // a second sprite in the same frame
+                cache.get(1, src, other, 10 + step, 10 + step);
+                frame();
+            }
+        }
+        EXPECT_EQ(cache.entryCount(), 4u) << "the rested size and the last step of each of three sprites";
+        EXPECT_NE(cache.find(1, popup, 30, 30).texture, nullptr);
+        EXPECT_NE(cache.find(1, popup, 17, 17).texture, nullptr);
+        EXPECT_NE(cache.find(1, popup, 47, 47).texture, nullptr);
+        EXPECT_NE(cache.find(1, other, 17, 17).texture, nullptr);
+    }
+    SDL_FreeSurface(src);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
 TEST(SdlRender, FixedWidthFillsTheWindowEdgeToEdge) {
     sdltest::SdlScene scene(200, 301, Size(400, 600), ResolutionPolicy::FIXED_WIDTH);
     ASSERT_TRUE(scene.ok()) << scene.failure();

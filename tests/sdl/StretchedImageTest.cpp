@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -113,6 +114,29 @@ TEST(StretchedImage, RefusesWhatItCannotDrawSoTheCopiesDrawIt) {
     const SurfacePtr other = surface(8, 8, SDL_PIXELFORMAT_BGR888);
     EXPECT_FALSE(image->paint(other.get(), {0, 0, 8, 8}, {0, 0, 8, 8}, {255, 255, 255, 255}, 255)) << "other order";
     EXPECT_FALSE(image->paint(frame.get(), {0, 0, 9, 8}, {0, 0, 8, 8}, {255, 255, 255, 255}, 255)) << "other width";
+}
+
+// Made a slice of rows at a time across frames: not painted until the last
+// row is made, and then the same pixels as made at once.
+TEST(StretchedImage, MadeInSlicesPaintsAsMadeAtOnce) {
+    const SurfacePtr source = felt(30, 41);
+    const SurfacePtr frame = surface(45, 60, SDL_PIXELFORMAT_BGR888), atOnce = surface(45, 60, SDL_PIXELFORMAT_BGR888);
+    auto sliced = StretchedImage::begin(source.get(), 45, *frame->format);
+    ASSERT_NE(sliced, nullptr);
+    const SDL_Rect at{0, 0, 45, 60};
+    int slices = 0;
+    while (!sliced->resampleRows(source.get(), 16)) {
+        EXPECT_FALSE(sliced->paint(frame.get(), at, at, {255, 255, 255, 255}, 255)) << "painted with rows missing";
+        ++slices;
+    }
+    EXPECT_EQ(slices, 2);
+    ASSERT_TRUE(sliced->paint(frame.get(), at, at, {255, 255, 255, 255}, 255));
+    auto whole = StretchedImage::fromOpaque(source.get(), 45, *frame->format);
+    ASSERT_TRUE(whole->paint(atOnce.get(), at, at, {255, 255, 255, 255}, 255));
+    for (int y = 0; y < 60; ++y)
+        ASSERT_EQ(0, std::memcmp(static_cast<const uint8_t*>(frame->pixels) + y * frame->pitch,
+                                 static_cast<const uint8_t*>(atOnce->pixels) + y * atOnce->pitch, 45 * 4))
+            << "row " << y;
 }
 
 TEST(StretchedImage, TintAndOpacityBlendOverWhatIsThere) {

@@ -100,12 +100,15 @@ Surface renderAtlas(const Atlas& atlas) {
     return tex;
 }
 
-std::string atlasPlist(const Atlas& atlas, const std::string& textureName) {
+std::string atlasPlist(const Atlas& atlas, const std::string& textureName, const std::vector<AtlasPiece>& pieces) {
     plist_t root = plist_new_dict();
     plist_t frames = plist_new_dict();
-    for (const auto& f : atlas.frames) {
+    for (size_t i = 0; i < atlas.frames.size(); ++i) {
+        const AtlasFrame& f = atlas.frames[i];
+        const int top = i < pieces.size() ? pieces[i].top : 0;
         plist_t d = plist_new_dict();
-        plist_dict_set_item(d, "frame", plist_new_string(rect(f.x, f.y, f.width, f.height).c_str()));
+        plist_dict_set_item(d, "frame", plist_new_string(rect(f.x, f.y - top, f.width, f.height).c_str()));
+        if (i < pieces.size()) plist_dict_set_item(d, "textureFileName", plist_new_string(pieces[i].texture.c_str()));
         plist_dict_set_item(d, "offset", plist_new_string("{0,0}"));
         plist_dict_set_item(d, "rotated", plist_new_bool(0));
         plist_dict_set_item(d, "sourceColorRect", plist_new_string(rect(0, 0, f.width, f.height).c_str()));

@@ -31,7 +31,16 @@ Atlas packAtlas(std::vector<AtlasFrame> frames);
 // The texture of a packed atlas.
 Surface renderAtlas(const Atlas& atlas);
 
-// The XML property list of a packed atlas whose texture file is `textureName`.
-std::string atlasPlist(const Atlas& atlas, const std::string& textureName);
+// Where one frame lies when the atlas is cut into several textures: the
+// texture's file and the atlas row it starts at.
+struct AtlasPiece {
+    std::string texture;
+    int top = 0;
+};
+
+// The XML property list of a packed atlas whose texture file is `textureName`;
+// with `pieces` (one per frame, in order), each frame names its own texture
+// and its rectangle is in that texture.
+std::string atlasPlist(const Atlas& atlas, const std::string& textureName, const std::vector<AtlasPiece>& pieces = {});
 
 }  // namespace assetgen

@@ -1,5 +1,7 @@
 #include "tools/assetgen/Generator.h"
 
+#include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include "tools/assetgen/AssetManifest.h"
@@ -29,6 +31,43 @@ bool writeSheets(const Pictures& pictures, const std::string& outDir, std::strin
         if (!writeFileAtomic(join(outDir, sheet), atlasPlist(atlas, texName), error)) return false;
     }
     return true;
+}
+
+// Rows [top, bottom) of an atlas as a surface of their own: the same bytes,
+// so each piece encodes to exactly the pixels of those rows of the whole.
+Surface rowsOf(cairo_surface_t* atlas, int top, int bottom) {
+    const int w = cairo_image_surface_get_width(atlas);
+    Surface band = newSurface(w, bottom - top);
+    cairo_surface_flush(atlas);
+    cairo_surface_flush(band.get());
+    const int from = cairo_image_surface_get_stride(atlas), to = cairo_image_surface_get_stride(band.get());
+    const unsigned char* src = cairo_image_surface_get_data(atlas);
+    unsigned char* dst = cairo_image_surface_get_data(band.get());
+    for (int y = top; y < bottom; ++y)
+        std::memcpy(dst + static_cast<size_t>(y - top) * to, src + static_cast<size_t>(y) * from,
+                    static_cast<size_t>(w) * 4);
+    cairo_surface_mark_dirty(band.get());
+    return band;
+}
+
+// Where an atlas can be cut across without cutting a frame or its border:
+// the rows where one shelf's frames end and the next one's begin. Every cut
+// is on an even row, so a frame keeps the parity of its rows and is halved
+// from the same pixel pairs as in the whole sheet.
+std::vector<int> shelfCuts(const Atlas& atlas) {
+    std::vector<std::pair<int, int>> spans;
+    for (const auto& f : atlas.frames)
+        spans.push_back({std::max(0, f.y - kFramePadding), f.y + f.height + kFramePadding});
+    std::sort(spans.begin(), spans.end());
+    std::vector<int> cuts{0};
+    int bottom = 0;
+    for (const auto& [top, end] : spans) {
+        const int cut = top / 2 * 2;
+        if (top >= bottom && cut > cuts.back() && bottom > 0) cuts.push_back(std::max(cut, bottom / 2 * 2));
+        bottom = std::max(bottom, end);
+    }
+    cuts.push_back(atlas.height);
+    return cuts;
 }
 
 bool writeImages(const Pictures& pictures, const std::string& outDir, std::string& error) {
@@ -114,6 +153,40 @@ bool writeFont(const FontFiles& files, const std::string& outDir, std::string& e
 }
 
 }  // namespace
+
+bool writeWebSheets(const GeneratorOptions& options, const std::string& outDir, std::string& error) {
+    FontSession fonts(options.fontDir, error);
+    if (!fonts.ok()) return false;
+    Pictures pictures;
+    if (!pictures.draw(error)) return false;
+    for (const auto& sheet : assets::sheetNames()) {
+        std::vector<AtlasFrame> frames;
+        for (const auto& e : assets::manifest()) {
+            if (e.kind != assets::AssetKind::Frame || e.where != sheet) continue;
+            frames.push_back({e.name, pictures.get(e.name), 0, 0, e.width, e.height});
+        }
+        const Atlas atlas = packAtlas(std::move(frames));
+        Surface tex = renderAtlas(atlas);
+        const std::vector<int> cuts = shelfCuts(atlas);
+        std::string stem = assets::textureNameOfSheet(sheet);
+        stem.resize(stem.size() - 4);                     // ".png"
+        std::vector<std::pair<std::string, int>> pieces;  // texture, first row
+        for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+            const std::string name = stem + "-" + std::to_string(i) + ".png";
+            Surface band = rowsOf(tex.get(), cuts[i], cuts[i + 1]);
+            if (!writeFileAtomic(join(outDir, name), encodePng(band.get()), error)) return false;
+            pieces.push_back({name, cuts[i]});
+        }
+        std::vector<AtlasPiece> where;
+        for (const auto& f : atlas.frames) {
+            size_t i = 0;
+            while (i + 1 < pieces.size() && pieces[i + 1].second <= f.y) ++i;
+            where.push_back({pieces[i].first, pieces[i].second});
+        }
+        if (!writeFileAtomic(join(outDir, sheet), atlasPlist(atlas, pieces.front().first, where), error)) return false;
+    }
+    return true;
+}
 
 bool generateTree(const GeneratorOptions& options, const std::string& outDir, std::string& error) {
     FontFiles fontFiles;

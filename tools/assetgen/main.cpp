@@ -18,7 +18,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: assetgen [--font-dir DIR] [--licence FILE]\n"
                  "                (--out DIR | --contact-sheet FILE.png | --card-preview FILE.png |\n"
-                 "                 --table-preview FILE.png | --web-sounds DIR)...\n");
+                 "                 --table-preview FILE.png | --web-sounds DIR | --web-sheets DIR)...\n");
     return 2;
 }
 
@@ -26,7 +26,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     assetgen::GeneratorOptions options{QD_FONT_DIR, QD_FONT_LICENCE};
-    std::string outDir, contactSheet, cardPreview, tablePreview, webSounds;
+    std::string outDir, contactSheet, cardPreview, tablePreview, webSounds, webSheets;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return usage();
@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
             tablePreview = value;
         else if (arg == "--web-sounds")
             webSounds = value;
+        else if (arg == "--web-sheets")
+            webSheets = value;
         else if (arg == "--font-dir")
             options.fontDir = value;
         else if (arg == "--licence")
@@ -48,7 +50,8 @@ int main(int argc, char** argv) {
         else
             return usage();
     }
-    if (outDir.empty() && contactSheet.empty() && cardPreview.empty() && tablePreview.empty() && webSounds.empty())
+    if (outDir.empty() && contactSheet.empty() && cardPreview.empty() && tablePreview.empty() && webSounds.empty() &&
+        webSheets.empty())
         return usage();
 
     std::string error;
@@ -57,6 +60,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!webSounds.empty() && !assetgen::writeWebSounds(webSounds, error)) {
+        std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+        return 1;
+    }
+    if (!webSheets.empty() && !assetgen::writeWebSheets(options, webSheets, error)) {
         std::fprintf(stderr, "assetgen: %s\n", error.c_str());
         return 1;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/backend/sdl/TextureLru.h"
@@ -9,33 +10,52 @@
 namespace engine::sdl {
 namespace {
 
-struct Tap {
-    int index;
-    float weight;
+// Which source samples make each destination sample along one axis: the
+// covered span when shrinking, the two neighbours when enlarging. Flat, one
+// run of taps per destination sample from `from[o]` to `from[o + 1]`: the
+// deal makes a few hundred copies in one frame, and a vector for each sample
+// cost as much as the sums.
+struct Taps {
+    std::vector<uint32_t> from;
+    std::vector<int> index;
+    std::vector<float> weight;
 };
 
-// Which source samples make each destination sample along one axis: the
-// covered span when shrinking, the two neighbours when enlarging.
-std::vector<std::vector<Tap>> taps(int srcN, int dstN) {
-    std::vector<std::vector<Tap>> out(static_cast<size_t>(dstN));
+Taps taps(int srcN, int dstN) {
+    Taps out;
+    out.from.reserve(static_cast<size_t>(dstN) + 1);
+    out.from.push_back(0);
     const double f = static_cast<double>(srcN) / dstN;
+    const auto add = [&](int i, float w) {
+        out.index.push_back(i);
+        out.weight.push_back(w);
+    };
     for (int o = 0; o < dstN; ++o) {
-        auto& t = out[static_cast<size_t>(o)];
         if (f >= 1) {
             const double lo = o * f, hi = (o + 1) * f;
             for (int i = static_cast<int>(std::floor(lo)); i < static_cast<int>(std::ceil(hi)) && i < srcN; ++i) {
                 double w = std::min(hi, i + 1.0) - std::max(lo, static_cast<double>(i));
-                if (w > 0) t.push_back({i, static_cast<float>(w / f)});
+                if (w > 0) add(i, static_cast<float>(w / f));
             }
         } else {
             const double centre = (o + 0.5) * f - 0.5;
             const int i0 = static_cast<int>(std::floor(centre));
             const auto frac = static_cast<float>(centre - i0);
-            t.push_back({std::clamp(i0, 0, srcN - 1), 1 - frac});
-            t.push_back({std::clamp(i0 + 1, 0, srcN - 1), frac});
+            add(std::clamp(i0, 0, srcN - 1), 1 - frac);
+            add(std::clamp(i0 + 1, 0, srcN - 1), frac);
         }
+        out.from.push_back(static_cast<uint32_t>(out.index.size()));
     }
     return out;
+}
+
+// std::lround to a byte, exactly (halves away from zero), without the
+// library call: for 0 <= v < 2^23 both floorf and v - floorf(v) are exact.
+uint8_t roundToByte(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 255) return 255;
+    const float whole = std::floor(v);
+    return static_cast<uint8_t>(static_cast<int>(whole) + (v - whole >= 0.5f ? 1 : 0));
 }
 
 }  // namespace
@@ -46,40 +66,73 @@ SDL_Surface* PrescaleCache::resample(SDL_Surface* source, const SDL_Rect& rect, 
         return nullptr;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!out) return nullptr;
-    const auto across = taps(rect.w, width);
-    const auto down = taps(rect.h, height);
+    const Taps across = taps(rect.w, width);
+    const Taps down = taps(rect.h, height);
     // Averaged with alpha premultiplied, so transparent pixels lend no colour to the edges.
-    std::vector<float> rows(static_cast<size_t>(width) * static_cast<size_t>(rect.h) * 4, 0.0f);
-    const auto* src = static_cast<const uint8_t*>(source->pixels);
-    for (int y = 0; y < rect.h; ++y) {
-        const uint8_t* line = src + static_cast<size_t>(rect.y + y) * static_cast<size_t>(source->pitch) +
-                              static_cast<size_t>(rect.x) * 4;
-        float* dst = &rows[static_cast<size_t>(y) * static_cast<size_t>(width) * 4];
-        for (int x = 0; x < width; ++x, dst += 4)
-            for (const Tap& t : across[static_cast<size_t>(x)]) {
-                const uint8_t* p = line + static_cast<size_t>(t.index) * 4;
-                const float a = p[3] * t.weight;
-                dst[0] += p[0] * a;
-                dst[1] += p[1] * a;
-                dst[2] += p[2] * a;
-                dst[3] += a;
-            }
-    }
-    auto* pixels = static_cast<uint8_t*>(out->pixels);
+    // (Plain locals and pointers: the web's size-optimised build kept the
+    // sums of an array in memory and ran three times slower.) Each source row
+    // is resampled across once, when the first output row that needs it comes,
+    // into a ring of as many rows as one output row reads: a whole image of
+    // them is four floats a pixel, 21 MiB for the options panel.
+    const uint32_t* downFrom = down.from.data();
+    const int* downIndex = down.index.data();
+    const float* downWeight = down.weight.data();
+    int span = 1;
     for (int y = 0; y < height; ++y) {
-        uint8_t* line = pixels + static_cast<size_t>(y) * static_cast<size_t>(out->pitch);
-        for (int x = 0; x < width; ++x) {
-            float acc[4] = {0, 0, 0, 0};
-            for (const Tap& t : down[static_cast<size_t>(y)]) {
-                const float* p =
-                    &rows[(static_cast<size_t>(t.index) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-                for (int c = 0; c < 4; ++c) acc[c] += p[c] * t.weight;
+        const uint32_t k0 = downFrom[y], k1 = downFrom[y + 1];
+        if (k1 > k0) span = std::max(span, downIndex[k1 - 1] - downIndex[k0] + 1);
+    }
+    const size_t rowFloats = static_cast<size_t>(width) * 4;
+    std::vector<float> ring(rowFloats * static_cast<size_t>(span));
+    const auto rowOf = [&](int i) { return ring.data() + static_cast<size_t>(i % span) * rowFloats; };
+    const auto* src = static_cast<const uint8_t*>(source->pixels);
+    const uint32_t* acrossFrom = across.from.data();
+    const int* acrossIndex = across.index.data();
+    const float* acrossWeight = across.weight.data();
+    const auto resampleAcross = [&](int i) {
+        const uint8_t* line = src + static_cast<size_t>(rect.y + i) * static_cast<size_t>(source->pitch) +
+                              static_cast<size_t>(rect.x) * 4;
+        float* dst = rowOf(i);
+        for (int x = 0; x < width; ++x, dst += 4) {
+            float r = 0, g = 0, b = 0, alpha = 0;
+            for (uint32_t k = acrossFrom[x], end = acrossFrom[x + 1]; k < end; ++k) {
+                const uint8_t* p = line + static_cast<size_t>(acrossIndex[k]) * 4;
+                const float a = p[3] * acrossWeight[k];
+                r += p[0] * a;
+                g += p[1] * a;
+                b += p[2] * a;
+                alpha += a;
             }
-            uint8_t* q = line + static_cast<size_t>(x) * 4;
-            const float a = acc[3];
-            for (int c = 0; c < 3; ++c)
-                q[c] = a > 0 ? static_cast<uint8_t>(std::clamp(std::lround(acc[c] / a), 0L, 255L)) : 0;
-            q[3] = static_cast<uint8_t>(std::clamp(std::lround(a), 0L, 255L));
+            dst[0] = r;
+            dst[1] = g;
+            dst[2] = b;
+            dst[3] = alpha;
+        }
+    };
+    auto* pixels = static_cast<uint8_t*>(out->pixels);
+    int nextRow = 0;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* q = pixels + static_cast<size_t>(y) * static_cast<size_t>(out->pitch);
+        const uint32_t k0 = downFrom[y], k1 = downFrom[y + 1];
+        // The rows each output row reads only move down the image.
+        if (k1 > k0) {
+            nextRow = std::max(nextRow, downIndex[k0]);
+            for (; nextRow <= downIndex[k1 - 1]; ++nextRow) resampleAcross(nextRow);
+        }
+        for (int x = 0; x < width; ++x, q += 4) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (uint32_t k = k0; k < k1; ++k) {
+                const float* p = rowOf(downIndex[k]) + static_cast<size_t>(x) * 4;
+                const float w = downWeight[k];
+                r += p[0] * w;
+                g += p[1] * w;
+                b += p[2] * w;
+                a += p[3] * w;
+            }
+            q[0] = a > 0 ? roundToByte(r / a) : 0;
+            q[1] = a > 0 ? roundToByte(g / a) : 0;
+            q[2] = a > 0 ? roundToByte(b / a) : 0;
+            q[3] = roundToByte(a);
         }
     }
     return out;
@@ -105,9 +158,19 @@ PrescaleCache::Entry PrescaleCache::get(uintptr_t handle, SDL_Surface* source, c
                                         int height) {
     const Key key{handle, rect.x, rect.y, rect.w, rect.h, width, height};
     if (m_index.count(key)) return find(handle, rect, width, height);
+    // The index is ordered: every size of this rectangle lies together.
+    constexpr int kLeast = std::numeric_limits<int>::min();
+    for (auto it = m_index.lower_bound(Key{handle, rect.x, rect.y, rect.w, rect.h, kLeast, kLeast});
+         it != m_index.end() && std::get<0>(it->first) == handle && std::get<1>(it->first) == rect.x &&
+         std::get<2>(it->first) == rect.y && std::get<3>(it->first) == rect.w && std::get<4>(it->first) == rect.h;) {
+        const auto cached = it->second;
+        ++it;
+        if (cached->frame != m_frame && m_frame - cached->madeFrame < kStepFrames) drop(cached);
+    }
     Cached c;
     c.key = key;
     c.frame = m_frame;
+    c.madeFrame = m_frame;
     c.used = std::chrono::steady_clock::now();
     if (SDL_Surface* scaled = resample(source, rect, width, height)) {
         bool opaque = true;

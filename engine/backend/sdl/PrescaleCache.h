@@ -27,6 +27,7 @@ public:
     static constexpr size_t kDefaultMaxBytes = size_t(48) << 20;
     static constexpr size_t kDefaultMaxEntries = 1024;
     static constexpr std::chrono::milliseconds kUnusedFor{1000};
+    static constexpr uint64_t kStepFrames = 30;
 
     explicit PrescaleCache(SDL_Renderer* renderer, size_t maxBytes = kDefaultMaxBytes,
                            size_t maxEntries = kDefaultMaxEntries);
@@ -35,7 +36,12 @@ public:
     PrescaleCache& operator=(const PrescaleCache&) = delete;
 
     // `source` is the image's RGBA32 surface; `handle` names it for release().
-    // A null texture when the rectangle or size is unusable.
+    // A null texture when the rectangle or size is unusable. A copy of the
+    // same rectangle at another size, made within kStepFrames and not drawn
+    // in this frame, goes first: it was a step of a scaling animation (a
+    // popup growing in makes a copy a frame, megabytes each, and its easing
+    // holds a size for a frame or two at the end; they would otherwise all
+    // stay for kUnusedFor).
     Entry get(uintptr_t handle, SDL_Surface* source, const SDL_Rect& rect, int width, int height);
     // The copy when there is one (and it counts as used), else a null texture:
     // so a caller decodes the source only for a copy it has to make.
@@ -61,7 +67,8 @@ private:
         Key key;
         Entry entry;
         size_t bytes = 0;
-        uint64_t frame = 0;  // the drawn frame that last used it
+        uint64_t frame = 0;      // the drawn frame that last used it
+        uint64_t madeFrame = 0;  // and the one it was made for
         std::chrono::steady_clock::time_point used;
     };
     void evict();

@@ -110,6 +110,10 @@ void trimHeap() {
 
 constexpr size_t kTrimAfterBytes = size_t(256) << 10;
 
+// A background's rows resampled across between two looks at the clock: a
+// millisecond or two on a phone.
+constexpr int kStretchedRowsASlice = 16;
+
 size_t surfaceBytes(const SDL_Surface* s) {
     return s ? static_cast<size_t>(s->h) * static_cast<size_t>(s->pitch) : 0;
 }
@@ -618,16 +622,27 @@ bool SdlRenderBackend::drawStretched(Texture& tex, const SDL_Rect& src, const SD
     if (tex.stretched && tex.stretched->width() != dst.w) tex.stretched.reset();
     // Off the window it draws nothing and needs nothing decoded.
     if (offWindow && !tex.stretched) return true;
-    if (frame && !tex.stretched) {
+    if (frame && (!tex.stretched || !tex.stretched->complete())) {
         if (!decodeFull(tex)) return true;
-        tex.stretched = StretchedImage::fromOpaque(tex.pixels, dst.w, *frame->format);
+        if (!tex.stretched) {
+            tex.stretched = StretchedImage::begin(tex.pixels, dst.w, *frame->format);
+            if (!tex.stretched) {
+                tex.copiesOnly = true;
+                return false;
+            }
+            m_stretchedEver = true;
+        }
+        // Warming up, a slice in each frame's share (a whole background is
+        // one long task of the page's thread); a frame that shows it makes
+        // the rest.
+        if (m_warming) {
+            while (!tex.stretched->resampleRows(tex.pixels, kStretchedRowsASlice) && !warmedEnough()) {
+            }
+        } else {
+            tex.stretched->resampleRows(tex.pixels, tex.stretched->height());
+        }
         // The decoded image goes a second later, as after a copy.
         tex.madeCopy = now;
-        if (!tex.stretched) {
-            tex.copiesOnly = true;
-            return false;
-        }
-        m_stretchedEver = true;
     }
     bool ok = frame != nullptr;
     if (ok) {

@@ -94,6 +94,13 @@ void StretchedImage::Axis::build(int sourceSize, int outputSize) {
 
 std::unique_ptr<StretchedImage> StretchedImage::fromOpaque(const SDL_Surface* rgba, int width,
                                                            const SDL_PixelFormat& frame) {
+    auto image = begin(rgba, width, frame);
+    if (image) image->resampleRows(rgba, image->m_height);
+    return image;
+}
+
+std::unique_ptr<StretchedImage> StretchedImage::begin(const SDL_Surface* rgba, int width,
+                                                      const SDL_PixelFormat& frame) {
     std::array<int, 3> at{};
     int lowest = 0;
     if (!rgba || !rgba->pixels || rgba->format->format != SDL_PIXELFORMAT_RGBA32 || rgba->w <= 0 || rgba->h <= 0 ||
@@ -107,23 +114,41 @@ std::unique_ptr<StretchedImage> StretchedImage::fromOpaque(const SDL_Surface* rg
     auto image = std::unique_ptr<StretchedImage>(new StretchedImage(width, rgba->h, frame));
     image->m_byteShift = 8 * lowest;
     // In the frame's byte order, so a resampled pixel needs no shuffle.
-    std::array<size_t, 3> channelOfByte{};
-    for (size_t c = 0; c < 3; ++c) channelOfByte[static_cast<size_t>(at[c] - lowest)] = c;
-    Axis across;
-    across.build(rgba->w, width);
-    uint8_t* out = image->m_rows.data();
-    for (int y = 0; y < rgba->h; ++y) {
+    for (size_t c = 0; c < 3; ++c) image->m_channelOfByte[static_cast<size_t>(at[c] - lowest)] = c;
+    image->m_across.build(rgba->w, width);
+    return image;
+}
+
+bool StretchedImage::resampleRows(const SDL_Surface* rgba, int rows) {
+    if (!rgba || !rgba->pixels || rgba->h != m_height || rows <= 0) return complete();
+    const auto pitch = static_cast<size_t>(rgba->pitch);
+    const auto* pixels = static_cast<const uint8_t*>(rgba->pixels);
+    const size_t c0 = m_channelOfByte[0], c1 = m_channelOfByte[1], c2 = m_channelOfByte[2];
+    const int* first = m_across.first.data();
+    const uint32_t* offset = m_across.offset.data();
+    const uint16_t* weights = m_across.weights.data();
+    const int last = std::min(m_height, m_rowsMade + rows);
+    for (int y = m_rowsMade; y < last; ++y) {
         const uint8_t* row = pixels + static_cast<size_t>(y) * pitch;
-        for (int x = 0; x < width; ++x, out += 3) {
-            const uint8_t* from = row + static_cast<size_t>(across.first[static_cast<size_t>(x)]) * 4;
-            const uint16_t* w = across.weights.data() + across.offset[static_cast<size_t>(x)];
-            unsigned sum[3] = {0, 0, 0};
-            for (int k = 0, n = across.count(x); k < n; ++k, from += 4)
-                for (size_t b = 0; b < 3; ++b) sum[b] += w[k] * from[channelOfByte[b]];
-            for (size_t b = 0; b < 3; ++b) out[b] = halfToEven(sum[b]);
+        uint8_t* out = m_rows.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width) * 3;
+        for (int x = 0; x < m_width; ++x, out += 3) {
+            const uint8_t* from = row + static_cast<size_t>(first[x]) * 4;
+            const uint16_t* w = weights + offset[x];
+            const uint16_t* end = weights + offset[x + 1];
+            unsigned s0 = 0, s1 = 0, s2 = 0;
+            for (; w < end; ++w, from += 4) {
+                s0 += *w * from[c0];
+                s1 += *w * from[c1];
+                s2 += *w * from[c2];
+            }
+            out[0] = halfToEven(s0);
+            out[1] = halfToEven(s1);
+            out[2] = halfToEven(s2);
         }
     }
-    return image;
+    m_rowsMade = last;
+    if (complete()) m_across = {};
+    return complete();
 }
 
 StretchedImage::StretchedImage(int w, int h, const SDL_PixelFormat& frame)
@@ -147,7 +172,7 @@ size_t StretchedImage::byteCount() const {
 
 bool StretchedImage::paint(SDL_Surface* target, const SDL_Rect& at, const SDL_Rect& clip, SDL_Color tint,
                            uint8_t opacity) {
-    if (!target || !target->format || !sameFormat(*target->format) || at.w != m_width) return false;
+    if (!target || !target->format || !sameFormat(*target->format) || at.w != m_width || !complete()) return false;
     if (at.h <= 0 || opacity == 0) return true;
     const SDL_Rect whole{0, 0, target->w, target->h};
     SDL_Rect box, inside;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,6 +34,16 @@ public:
     // Null unless `rgba` is RGBA32 with every pixel opaque and `frame` is 32
     // bits a pixel with 8-bit red, green and blue in three neighbouring bytes.
     static std::unique_ptr<StretchedImage> fromOpaque(const SDL_Surface* rgba, int width, const SDL_PixelFormat& frame);
+    // The same, with no row resampled yet: resampleRows makes them a slice at
+    // a time (a background at a phone's width is tens of milliseconds in all,
+    // too long for one frame of the page's main thread).
+    static std::unique_ptr<StretchedImage> begin(const SDL_Surface* rgba, int width, const SDL_PixelFormat& frame);
+    // Resamples up to `rows` more rows across from `rgba`, which must be the
+    // image it was begun from. Gives whether every row is made.
+    bool resampleRows(const SDL_Surface* rgba, int rows);
+    bool complete() const {
+        return m_rowsMade == m_height;
+    }
 
     // The width it is drawn at; its height is the image's own.
     int width() const {
@@ -45,7 +56,8 @@ public:
 
     // Paints the image scaled to `at` (pixels of `target`) where `at` meets
     // `clip`, tinted and blended at `opacity`. False (nothing painted) when
-    // `target` is not in the format it was made for or `at` not as wide.
+    // `target` is not in the format it was made for, `at` not as wide, or a
+    // row is still to be made.
     bool paint(SDL_Surface* target, const SDL_Rect& at, const SDL_Rect& clip, SDL_Color tint, uint8_t opacity);
 
 private:
@@ -67,7 +79,10 @@ private:
     int m_width = 0, m_height = 0;
     std::vector<uint8_t> m_rows;  // m_height rows of m_width pixels, three bytes each, padded for vector loads
     uint32_t m_rmask = 0, m_gmask = 0, m_bmask = 0, m_amask = 0;
-    int m_byteShift = 0;  // the three bytes sit at 0-2 of a frame pixel, or at 1-3
+    int m_byteShift = 0;                      // the three bytes sit at 0-2 of a frame pixel, or at 1-3
+    std::array<size_t, 3> m_channelOfByte{};  // which of red, green, blue each of the three bytes holds
+    Axis m_across;
+    int m_rowsMade = 0;
     Axis m_down;
     std::vector<uint8_t> m_line;  // one output row's bytes before they become pixels
 };
