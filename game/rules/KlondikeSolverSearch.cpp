@@ -1,5 +1,4 @@
 #include <cassert>
-#include <queue>
 
 #include "game/rules/KlondikeSolverDetail.h"
 #include "game/rules/KlondikeSolverOutline.h"
@@ -79,6 +78,7 @@ public:
             uint32_t parent;
             uint32_t movesBegin, movesEnd;  // in nodeMoves
             bool passes;                    // known to pass mayStillBeWon
+            uint32_t below = kNoNode;       // the node under it on the open list at its level
         };
         std::vector<Node> nodes;
         std::vector<Move> nodeMoves;
@@ -88,9 +88,25 @@ public:
             nodeMoves.insert(nodeMoves.end(), child.moves, child.moves + child.moveCount);
             nodes.push_back({child.position, parent, begin, static_cast<uint32_t>(nodeMoves.size()), passes});
         };
-        using Entry = std::pair<int64_t, uint32_t>;
-        std::priority_queue<Entry> open;
-        open.push({0, 0});
+        // The open list: a stack of nodes for each level of progress (a small
+        // number), the best level first and the newest node first within it,
+        // as a heap ordered by progress and then by age would give them.
+        const int levels = (weights_.hidden + weights_.down) * NUM_CARDS + weights_.talon * kMaxTalon + 1;
+        std::vector<uint32_t> open(static_cast<std::size_t>(levels), kNoNode);
+        int best = 0;  // no level better than this holds a node
+        auto push = [&](uint32_t at, int level) {
+            nodes[at].below = open[level];
+            open[level] = at;
+            best = std::min(best, level);
+        };
+        auto pop = [&]() -> uint32_t {
+            while (best < levels && open[best] == kNoNode) ++best;
+            if (best == levels) return kNoNode;
+            const uint32_t at = open[best];
+            open[best] = nodes[at].below;
+            return at;
+        };
+        push(0, 0);
         auto tracePath = [&](uint32_t index) {
             std::vector<uint32_t> chain;
             for (; index != 0; index = nodes[index].parent) chain.push_back(index);
@@ -99,9 +115,7 @@ public:
                 path_.insert(path_.end(), nodeMoves.begin() + nodes[*it].movesBegin,
                              nodeMoves.begin() + nodes[*it].movesEnd);
         };
-        while (!open.empty()) {
-            const uint32_t index = open.top().second;
-            open.pop();
+        for (uint32_t index = pop(); index != kNoNode; index = pop()) {
             if (outOfBudget()) return SolveResult::Undecided;
             const Position here = nodes[index].position;
             // The dead-end test waits until a table is taken from the open
@@ -111,7 +125,7 @@ public:
             const bool won = generate(here, [&](const Child& child, bool passes) {
                 const uint32_t at = static_cast<uint32_t>(nodes.size());
                 addNode(child, index, passes);
-                open.push({progressOf(child.position) * (int64_t{1} << 32) + at, at});
+                push(at, -progressOf(child.position));
             });
             if (won) {
                 addNode(won_, index, true);
@@ -401,6 +415,7 @@ private:
     }
 
     static constexpr uint64_t kClockEvery = 256;
+    static constexpr uint32_t kNoNode = ~0u;
     // More children than any table has: a frame enters at most this many
     // keys in the seen set.
     static constexpr std::size_t kMostChildren = 256;
