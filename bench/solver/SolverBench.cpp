@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -190,7 +191,13 @@ int main(int argc, char** argv) {
             std::mt19937 generator(static_cast<uint32_t>(options.seed + static_cast<long long>(i)));
             KlondikeManager model;
             model.DoDealCard(shuffledDeck(model, generator));
+            // Timed from outside: what a caller waits for, the answer's own
+            // clock aside (it starts after the call has begun and stops
+            // before the answer is handed back).
+            const auto called = std::chrono::steady_clock::now();
             const SolverAnswer answer = KlondikeSolver::solve(model.listPile, gameMode, options.limits);
+            const double millis =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - called).count();
             std::lock_guard<std::mutex> lock(reporting);
             // Replayed one at a time: the model's moves ask for sounds.
             if (options.replay && answer.result == SolveResult::Winnable) {
@@ -206,8 +213,7 @@ int main(int argc, char** argv) {
                 showDeal(model.listPile);
             }
             // A solve always takes some time, so millis > 0 marks it done.
-            outcomes[i] = {answer.result, answer.statesVisited, std::max(answer.seconds * 1000.0, 1e-6),
-                           answer.line.size()};
+            outcomes[i] = {answer.result, answer.statesVisited, std::max(millis, 1e-6), answer.line.size()};
             report();
         }
     };
@@ -237,7 +243,7 @@ int main(int argc, char** argv) {
                 options.limits.maxSeconds, options.threads);
     std::printf("states: mean %.0f, most %llu; max %.1f ms\n", static_cast<double>(states) / n,
                 static_cast<unsigned long long>(mostStates), percentile(millis, 1.0));
-    std::printf("winnable %lld of %lld (%.2f %%), unwinnable %lld, undecided %lld, median %.2f ms, p99 %.2f ms\n", won,
+    std::printf("winnable %lld of %lld (%.2f %%), unwinnable %lld, undecided %lld, median %.3f ms, p99 %.2f ms\n", won,
                 options.deals, 100.0 * static_cast<double>(won) / n, lost, open, percentile(millis, 0.5),
                 percentile(millis, 0.99));
     // A solve is deterministic but for where time cuts it off, so a deal

@@ -314,12 +314,16 @@ void playSafeCardsUp(Position& p, const Deal& deal, Play&& play) {
             found = exposedCardUp(p, card, tops);
         }
         if (!found && deal.gameMode == GAME_MODE_DRAW_ONE) {
-            for (uint32_t left = p.talonLeft; left && !found; left &= left - 1) {
-                const int i = std::countr_zero(left);
-                const int card = deal.talon[i];
-                if (fitsOnFoundation(p, card) && mayGoUpAtOnce(card, settled))
-                    found = Move{Kind::TalonToFoundation, static_cast<uint8_t>(i), 0, 0};
+            // Only the next card of a suit fits its foundation: of those in
+            // stock or waste, the one drawn first goes up first.
+            int first = kMaxTalon;
+            for (int suit = 0; suit < kSuits; ++suit) {
+                if (p.foundation[suit] >= kRanks) continue;
+                const int card = cardOf(p.foundation[suit], suit);
+                const int i = deal.talonIndex[card];
+                if (i >= 0 && i < first && (p.talonLeft >> i & 1) && mayGoUpAtOnce(card, settled)) first = i;
             }
+            if (first < kMaxTalon) found = Move{Kind::TalonToFoundation, static_cast<uint8_t>(first), 0, 0};
         }
         if (!found) return;
         play(*found);

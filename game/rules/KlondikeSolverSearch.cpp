@@ -1,5 +1,4 @@
 #include <cassert>
-#include <queue>
 
 #include "game/rules/KlondikeSolverDetail.h"
 #include "game/rules/KlondikeSolverOutline.h"
@@ -79,18 +78,33 @@ public:
             uint32_t parent;
             uint32_t movesBegin, movesEnd;  // in nodeMoves
             bool passes;                    // known to pass mayStillBeWon
+            uint32_t below = kNoNode;       // the node under it on the open list at its level
         };
         std::vector<Node> nodes;
         std::vector<Move> nodeMoves;
+        // Most wins come within a few hundred tables.
+        nodes.reserve(512);
+        nodeMoves.reserve(1024);
         nodes.push_back({root, 0, 0, 0, true});
-        auto addNode = [&](const Child& child, uint32_t parent, bool passes) {
-            const auto begin = static_cast<uint32_t>(nodeMoves.size());
-            nodeMoves.insert(nodeMoves.end(), child.moves, child.moves + child.moveCount);
-            nodes.push_back({child.position, parent, begin, static_cast<uint32_t>(nodeMoves.size()), passes});
+        // The open list: a stack of nodes for each level of progress (a small
+        // number), the best level first and the newest node first within it,
+        // as a heap ordered by progress and then by age would give them.
+        const int levels = (weights_.hidden + weights_.down) * NUM_CARDS + weights_.talon * kMaxTalon + 1;
+        std::vector<uint32_t> open(static_cast<std::size_t>(levels), kNoNode);
+        int best = 0;  // no level better than this holds a node
+        auto push = [&](uint32_t at, int level) {
+            nodes[at].below = open[level];
+            open[level] = at;
+            best = std::min(best, level);
         };
-        using Entry = std::pair<int64_t, uint32_t>;
-        std::priority_queue<Entry> open;
-        open.push({0, 0});
+        auto pop = [&]() -> uint32_t {
+            while (best < levels && open[best] == kNoNode) ++best;
+            if (best == levels) return kNoNode;
+            const uint32_t at = open[best];
+            open[best] = nodes[at].below;
+            return at;
+        };
+        push(0, 0);
         auto tracePath = [&](uint32_t index) {
             std::vector<uint32_t> chain;
             for (; index != 0; index = nodes[index].parent) chain.push_back(index);
@@ -99,22 +113,43 @@ public:
                 path_.insert(path_.end(), nodeMoves.begin() + nodes[*it].movesBegin,
                              nodeMoves.begin() + nodes[*it].movesEnd);
         };
-        while (!open.empty()) {
-            const uint32_t index = open.top().second;
-            open.pop();
+        for (uint32_t index = pop(); index != kNoNode; index = pop()) {
             if (outOfBudget()) return SolveResult::Undecided;
-            const Position here = nodes[index].position;
             // The dead-end test waits until a table is taken from the open
             // list: most tables a win passes by are never taken. Those that
             // fail it are dropped then, and the others come in the same order.
-            if (!nodes[index].passes && !mayStillBeWon(here)) continue;
-            const bool won = generate(here, [&](const Child& child, bool passes) {
-                const uint32_t at = static_cast<uint32_t>(nodes.size());
-                addNode(child, index, passes);
-                open.push({progressOf(child.position) * (int64_t{1} << 32) + at, at});
+            if (!nodes[index].passes && !mayStillBeWon(nodes[index].position)) continue;
+            const Position here = nodes[index].position;
+            moves_.clear();
+            listMoves(here, deal_, reachOf(here), layings_, moves_);
+            // Each child is made where it is kept, and dropped again if it
+            // is no new table. A pass's seen set stays small enough for the
+            // caches, so each child is looked up as soon as it is made.
+            bool won = false;
+            forEachGroup([&](std::size_t first, std::size_t count) {
+                if (won) return;
+                const auto at = static_cast<uint32_t>(nodes.size());
+                Node& node = nodes.emplace_back(Node{here, index, 0, 0, false});
+                for (std::size_t k = first; k < first + count; ++k) apply(node.position, deal_, moves_[k]);
+                playSafeCardsUp(node.position, deal_);
+                const Key key = keyOf(node.position, deal_);
+                if (!seen_.insert(key) || isWasteDominated(key, bitCount(node.position.talonLeft)) ||
+                    isStockDominated(key)) {
+                    nodes.pop_back();
+                    return;
+                }
+                ++states_;
+                node.movesBegin = static_cast<uint32_t>(nodeMoves.size());
+                nodeMoves.insert(nodeMoves.end(), moves_.begin() + first, moves_.begin() + first + count);
+                node.movesEnd = static_cast<uint32_t>(nodeMoves.size());
+                // Every table expanded passed mayStillBeWon; so does a child
+                // it reached through a move that leaves that test's answer
+                // as it was.
+                node.passes = count == 1 && keepsRelaxation(here, node.position, moves_[first]);
+                won = isWon(node.position);
+                if (!won) push(at, -progressOf(node.position));
             });
             if (won) {
-                addNode(won_, index, true);
                 tracePath(static_cast<uint32_t>(nodes.size() - 1));
                 return SolveResult::Winnable;
             }
@@ -131,13 +166,6 @@ public:
     uint64_t states() const { return states_; }
 
 private:
-    // A child of the best-first search: its table, and the moves that made
-    // it (a move, after the stock cards laid for it).
-    struct Child {
-        Position position;
-        const Move* moves = nullptr;  // into moves_, while the table's children are made
-        uint32_t moveCount = 0;
-    };
     // A table of the depth-first search: its moves are tried_[begin, end),
     // and played_ from playedBegin on made it from its parent.
     struct Frame {
@@ -329,41 +357,6 @@ private:
         return move.kind == Kind::FoundationToColumn && foundationCount(after) + 1 == foundationCount(before);
     }
 
-    // Hands every new table one move away to `sink`, with whether it is
-    // known to pass mayStillBeWon; true when one of them is won, left in won_.
-    template <typename Sink>
-    bool generate(const Position& p, Sink&& sink) {
-        moves_.clear();
-        listMoves(p, deal_, reachOf(p), layings_, moves_);
-        pending_.clear();
-        forEachGroup([&](std::size_t first, std::size_t count) {
-            Child child{p, moves_.data() + first, static_cast<uint32_t>(count)};
-            for (std::size_t k = first; k < first + count; ++k) apply(child.position, deal_, moves_[k]);
-            playSafeCardsUp(child.position, deal_);
-            pending_.push_back(
-                {child, keyOf(child.position, deal_), count == 1 && keepsRelaxation(p, child.position, moves_[first])});
-        });
-        // The seen set is far larger than the caches: ask for all the slots
-        // before looking at any.
-        for (const Pending& candidate : pending_) seen_.prefetch(candidate.key);
-        for (const Pending& candidate : pending_) {
-            if (!seen_.insert(candidate.key) ||
-                isWasteDominated(candidate.key, bitCount(candidate.child.position.talonLeft)) ||
-                isStockDominated(candidate.key))
-                continue;
-            ++states_;
-            const Position& position = candidate.child.position;
-            if (isWon(position)) {
-                won_ = candidate.child;
-                return true;
-            }
-            // Every table expanded passed mayStillBeWon; so does a child it
-            // reached through a move that leaves that test's answer as it was.
-            sink(candidate.child, candidate.passes);
-        }
-        return false;
-    }
-
     // A turned card counts most, then cards up, then the kind of move; among
     // stock and waste cards alike in those, the order of drawing decides.
     //
@@ -401,6 +394,7 @@ private:
     }
 
     static constexpr uint64_t kClockEvery = 256;
+    static constexpr uint32_t kNoNode = ~0u;
     // More children than any table has: a frame enters at most this many
     // keys in the seen set.
     static constexpr std::size_t kMostChildren = 256;
@@ -424,11 +418,6 @@ private:
     std::vector<Candidate> children_;
     std::vector<Move> childMoves_;  // the moves each of children_ took
     std::vector<Move> sequences_;   // the moves each child in tried_ takes
-    struct Pending {
-        Child child;
-        Key key;
-        bool passes = false;
-    };
 
     // In draw three a table with some waste reaches the same table with an
     // empty waste by drawing through and turning, and can play every card
@@ -455,8 +444,6 @@ private:
     }
     StockSets stockSets_;
 
-    std::vector<Pending> pending_;
-    Child won_;
     std::vector<Frame> frames_;
     std::vector<Move> path_;
 };
