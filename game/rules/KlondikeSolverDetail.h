@@ -377,7 +377,20 @@ constexpr uint64_t kKings = 0xFull << (4 * kKing);
 // cards above it have come down (see the source).
 bool someKingCanMove(const Position& p, const Reach& reach);
 
-// The dead-end test: false when no line of play can win from `p`.
+// The dead-end test: false when no line of play can win from `p`. Part of
+// it asks, card by card, whether a card can go up for the first time at
+// all; a search keeps a watch of the cards that caught a table, which are
+// asked of every table until they let kReleaseAfter pass without catching
+// one, while the others are asked of one table in kSweepEvery.
+struct DeadEndWatch {
+    static constexpr uint64_t kSweepEvery = 512;
+    static constexpr uint16_t kReleaseAfter = 2048;
+    uint64_t caught = 0;
+    uint64_t calls = 0;
+    std::array<uint16_t, NUM_CARDS> misses{};  // tables let pass since the card last caught one
+};
+bool mayStillBeWon(const Position& p, const Deal& deal, const Reach& reach, DeadEndWatch& watch);
+// The same, every card asked.
 bool mayStillBeWon(const Position& p, const Deal& deal, const Reach& reach);
 
 inline uint64_t mix(uint64_t x) {

@@ -346,7 +346,7 @@ private:
     }
 
     bool mayStillBeWon(const Position& p) const {
-        return klondike_solver::mayStillBeWon(p, deal_, reachOf(p));
+        return klondike_solver::mayStillBeWon(p, deal_, reachOf(p), watch_);
     }
 
     // Taking a card down from a foundation onto a column changes nothing
@@ -410,6 +410,7 @@ private:
     bool timeUp_ = false;
     std::vector<Move> moves_;
     mutable Reach reach_;
+    mutable DeadEndWatch watch_;
     std::vector<Laying> layings_;
     // The depth-first search's table and what it takes to walk back up.
     Position table_;

@@ -130,6 +130,57 @@ TEST_F(SolverPositionsTest, SmallTablesWithKnownAnswers) {
     }
 }
 
+// The Jack of diamonds lies face down on both black Queens, so it leaves
+// its column only by going up, and the Nine of clubs on it has to move off
+// first. With the Ten of hearts buried under them, the Ten of diamonds is
+// the only card the Nine can move to, and then the Ten cannot go up before
+// the Jack: the test of the root alone proves it, before any position is
+// searched. With the Ten of hearts at hand instead, the Nine moves there and
+// the deal is won.
+TEST_F(SolverPositionsTest, ACardLaidOnALowerCardOfTheSuitMustMoveOnBeforeThatOneGoesUp) {
+    struct Case {
+        const char* name;
+        Layout table;
+        SolveResult expected;
+    };
+    const std::string stock = faceDown("KS TC JC KC QD KD JH QH KH");
+    const Case cases[] = {
+        {"lost",
+         {{0, "TH* 8C* QS* QC* JD* 9C"},
+          {1, "TD"},
+          {7, suitFrom('S', 1, 11)},
+          {8, suitFrom('C', 1, 7)},
+          {9, suitFrom('D', 1, 9)},
+          {10, suitFrom('H', 1, 9)},
+          {12, stock}},
+         SolveResult::Unwinnable},
+        {"won",
+         {{0, "8C* QS* QC* JD* 9C"},
+          {1, "TD"},
+          {2, "TH"},
+          {7, suitFrom('S', 1, 11)},
+          {8, suitFrom('C', 1, 7)},
+          {9, suitFrom('D', 1, 9)},
+          {10, suitFrom('H', 1, 9)},
+          {12, stock}},
+         SolveResult::Winnable},
+    };
+    for (const int gameMode : {GAME_MODE_DRAW_ONE, GAME_MODE_DRAW_THREE}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (gameMode == GAME_MODE_DRAW_ONE ? ", draw one" : ", draw three"));
+            settings().gameMode = gameMode;
+            layOut(c.table);
+            const SolverAnswer answer = KlondikeSolver::solve(model.listPile, gameMode);
+            ASSERT_EQ(answer.result, c.expected);
+            if (c.expected == SolveResult::Winnable) {
+                expectLineWins(model, answer.line);
+            } else {
+                EXPECT_EQ(answer.statesVisited, 0u);
+            }
+        }
+    }
+}
+
 TEST_F(SolverPositionsTest, LinesSpellOutTheMovesTheyNeed) {
     layOut({{0, "KH"},
             {7, suitFrom('S', 1, 13)},
