@@ -123,6 +123,11 @@ bool relayoutForNewShape() {
     return true;
 }
 
+void openAudioInSteps(void*) {
+    if (g_page.runner && !g_page.ended && !g_page.runner->openAudioStep())
+        emscripten_async_call(openAudioInSteps, nullptr, 0);
+}
+
 void frameCallback() {
     engine::sdl::SdlRunner& runner = *g_page.runner;
     engine::Director* d = engine::Director::getInstance();
@@ -147,8 +152,9 @@ void frameCallback() {
     if (presented && !g_page.presentedAny) {
         g_page.presentedAny = true;
         EM_ASM(if (Module.qdFirstFrame) Module.qdFirstFrame(););
-        // The audio device opens in a task of its own, after the first picture.
-        emscripten_async_call([](void*) { g_page.runner->openAudio(); }, nullptr, 0);
+        // The audio device opens after the first picture, in tasks of its own:
+        // the device, then each sound decoded in one.
+        emscripten_async_call(openAudioInSteps, nullptr, 0);
     }
     if (d->isEndRequested()) {
         endOfGame();
@@ -272,6 +278,15 @@ int main() {
         return 1;
     }
     setUpPlayedGame(runner);
+    // The page lays the fade between the splash and the table over the canvas
+    // (the compositor blends it), so the fade's frames draw nothing new.
+    runner.setCoverHook([](engine::Color4B c, const SDL_FRect& area) {
+        EM_ASM(
+            {
+                if (Module.qdCover) Module.qdCover($0, $1, $2, $3, $4, $5, $6, $7);
+            },
+            c.r, c.g, c.b, c.a, area.x, area.y, area.w, area.h);
+    });
 #ifdef QD_WEB_PROBE
     pageprobe::install(runner);
 #endif

@@ -281,6 +281,20 @@
     state.started = true;
     canvas.focus();
   }
+  // A colour over the frame's design area (given in the canvas's pixels), its
+  // alpha 0 to 255: the compositor blends it, so a fade costs the game no
+  // pixel of its own.
+  const cover = document.getElementById('cover');
+  function coverFrames(r, g, b, a, x, y, w, h) {
+    if (a === 0) { cover.style.display = 'none'; return; }
+    const box = canvas.getBoundingClientRect();
+    const unit = box.width / canvas.width;
+    Object.assign(cover.style, {
+      display: 'block', left: `${box.left + x * unit}px`, top: `${box.top + y * unit}px`,
+      width: `${w * unit}px`, height: `${h * unit}px`, background: `rgb(${r}, ${g}, ${b})`, opacity: String(a / 255),
+    });
+  }
+
   // The game's own splash is on the canvas: ours goes.
   function firstFrame() {
     mark('firstFrame');
@@ -294,6 +308,7 @@
       preRun: [mountData],
       qdGameStarted: gameStarted,
       qdFirstFrame: firstFrame,
+      qdCover: coverFrames,
       qdGameEnded: gameEnded,
       qdNotice: (text) => showNotice(text + ' Tap to go on playing.', { banner: true }),
       print: (text) => console.log(text),
