@@ -8,8 +8,10 @@
 namespace engine {
 
 namespace {
-// Of a frame of 16.7 ms, what making the next scene's pictures may take.
+// Of a frame of 16.7 ms, what making the next scene's pictures may take:
+// more where the fade's frames draw nothing themselves.
 constexpr double kWarmUpPerFrame = 0.006;
+constexpr double kWarmUpPerFrameUnderACover = 0.010;
 }  // namespace
 
 Scene* Scene::create() {
@@ -62,7 +64,8 @@ Color4B TransitionFade::cover() const {
 void TransitionFade::warmUp(RenderBackend& renderer) {
     // While the old scene fades, the new one's pictures are made a slice a
     // frame: its first frame would otherwise make them all at once.
-    if (inFirstHalf() && m_in && renderer.beginWarmUp(kWarmUpPerFrame)) {
+    const double slice = renderer.coversFramesItself() ? kWarmUpPerFrameUnderACover : kWarmUpPerFrame;
+    if (inFirstHalf() && m_in && renderer.beginWarmUp(slice)) {
         m_in->visit(renderer, Transform(), 255);
         renderer.endWarmUp();
     }

@@ -536,6 +536,7 @@ RedrawPolicy::Facts SdlRunner::redrawFacts() const {
     f.toOutput = box.designToOutput();
     f.outputPixels = static_cast<long long>(box.outputWidth) * box.outputHeight;
     f.keepsFrame = m_backend->isSoftware();
+    f.outputBlank = m_options.outputStartsBlack && f.framesPresented == 0;
     return f;
 }
 

@@ -60,6 +60,10 @@ struct RunnerOptions : RedrawPolicy::Options {
     bool audio = true;
     // Backspace is the back key too, besides Escape and the Android back key.
     bool backspaceIsBack = true;
+    // The window shows black until its first present (a page's opaque
+    // canvas), as the software renderer's new frame is: the first frame
+    // then hands on only the boxes it draws over that black.
+    bool outputStartsBlack = false;
     // Longest frame time handed to the director, so a stall does not fast-forward the game.
     double maxFrameSeconds = 0.25;
 };
