@@ -39,6 +39,7 @@ void wake() {
     // The macro's body is JavaScript, which the C++ layout would break.
     // clang-format off
     EM_ASM(const a = Module.SDL2 && Module.SDL2.audioContext; if (a && a.state === 'suspended') a.resume(););
+    EM_ASM(Module.canvasOverlayWanted = false;);
     // clang-format on
     // Within a frame the new timing applies as it ends. From outside, the
     // rest's timer is still set: a paused and resumed loop forgets it and asks
@@ -54,6 +55,9 @@ void rest(double ms) {
     if (!g_resting) {
         // clang-format off
         EM_ASM(const a = Module.SDL2 && Module.SDL2.audioContext; if (a && a.state === 'running') a.suspend(););
+        // What changes at rest (the clock's box) is presented to a small canvas
+        // over the big one: the browser then composites that one alone.
+        EM_ASM(Module.canvasOverlayWanted = true;);
         // clang-format on
     }
     g_resting = true;

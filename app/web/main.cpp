@@ -46,6 +46,7 @@ struct Page {
     int quietFrames = 0;
     double lastMovingMs = 0;
     double restMs = 0;  // the rest that ends with the next frame
+    bool audioAsked = false;
 };
 Page g_page;
 
@@ -80,6 +81,12 @@ void restUntilNextChange(double now) {
     frameloop::rest(g_page.restMs);
 }
 
+// The device, then each sound the game preloads decoded, a task each.
+void openAudioInSteps(void*) {
+    if (g_page.runner && !g_page.ended && !g_page.runner->openAudioStep())
+        emscripten_async_call(openAudioInSteps, nullptr, 0);
+}
+
 // Input comes through the browser's own events, not the frame callback.
 int wakeOnInput(void*, SDL_Event* e) {
     switch (e->type) {
@@ -94,6 +101,14 @@ int wakeOnInput(void*, SDL_Event* e) {
         case SDL_WINDOWEVENT:
             g_page.quietFrames = 0;
             frameloop::wake();
+            // A browser plays sound only once the page was touched, and its
+            // first audio context costs a long task (about 50 ms here): the
+            // device opens after the first touch or key, in tasks of its own.
+            if (e->type != SDL_WINDOWEVENT && e->type != SDL_FINGERMOTION && e->type != SDL_MOUSEMOTION &&
+                g_page.runner && !g_page.audioAsked) {
+                g_page.audioAsked = true;
+                emscripten_async_call(openAudioInSteps, nullptr, 0);
+            }
             break;
         default:
             break;
@@ -125,8 +140,6 @@ void frameCallback() {
     if (presented && !g_page.presentedAny) {
         g_page.presentedAny = true;
         EM_ASM(if (Module.qdFirstFrame) Module.qdFirstFrame(););
-        // The audio device opens in a task of its own, after the first picture.
-        emscripten_async_call([](void*) { g_page.runner->openAudio(); }, nullptr, 0);
     }
     if (d->isEndRequested()) {
         endOfGame();
@@ -244,12 +257,23 @@ int main() {
     options.audio = true;
     // Backspace stays a key of the page's own (it would leave it in some browsers).
     options.backspaceIsBack = false;
+    // An opaque canvas starts black: the splash's first frame puts only its title.
+    options.outputStartsBlack = true;
     static engine::sdl::SdlRunner runner(options);
     if (!runner.openWithAudioLater()) {
         std::fprintf(stderr, "quillmoor-desk: %s\n", runner.error().c_str());
         return 1;
     }
     setUpPlayedGame(runner);
+    // The page lays the fade between the splash and the table over the canvas
+    // (the compositor blends it), so the fade's frames draw nothing new.
+    runner.setCoverHook([](engine::Color4B c, const SDL_FRect& area) {
+        EM_ASM(
+            {
+                if (Module.qdCover) Module.qdCover($0, $1, $2, $3, $4, $5, $6, $7);
+            },
+            c.r, c.g, c.b, c.a, area.x, area.y, area.w, area.h);
+    });
 #ifdef QD_WEB_PROBE
     pageprobe::install(runner);
 #endif

@@ -26,9 +26,13 @@ rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
 for (const file of built) copyFileSync(file, join(out, basename(file)));
 const withTheme = (text) => text.replaceAll('@THEME@', theme);
+// The page's scripts go out without their whole-line comments, which are for
+// whoever reads the source (every first visit would fetch them). They hold no
+// template literal across lines, so no such line is inside a string.
+const shipped = (name, text) => (name.endsWith('.js') ? text.replace(/^[ \t]*\/\/.*\n/gm, '') : text);
 for (const name of readdirSync(page)) {
   if (name === 'sw.js') continue;
-  writeFileSync(join(out, name), withTheme(readFileSync(join(page, name), 'utf8')));
+  writeFileSync(join(out, name), shipped(name, withTheme(readFileSync(join(page, name), 'utf8'))));
 }
 
 const manifest = {
@@ -62,7 +66,7 @@ for (const name of lazyDir ? readdirSync(lazyDir).sort() : []) {
   writeFileSync(join(out, name), data);
   lazy[name] = createHash('sha256').update(data).digest('hex').slice(0, 12);
 }
-const sw = readFileSync(join(page, 'sw.js'), 'utf8')
+const sw = shipped('sw.js', readFileSync(join(page, 'sw.js'), 'utf8'))
   .replace('@VERSION@', cacheVersion)
   .replace('@FILES@', JSON.stringify(['./', ...files.filter((name) => !installerOnly.has(name))]))
   .replace('@LAZY@', JSON.stringify(lazy));

@@ -1,7 +1,8 @@
 // The page's main-thread tasks over 50 ms from navigation until the table is
 // dealt, as the browser's long-task timing reports them, with the first paint
 // and first contentful paint beside them; a fresh browser each run:
-//   node bench/web/longtasks.mjs [--site DIR] [--runs N] [--second-visit]
+//   node bench/web/longtasks.mjs [--site DIR] [--runs N] [--second-visit] [--throttle N]
+// --throttle slows the page's CPU N-fold, as Lighthouse's mobile run does (4).
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { PHONE, launchBrowser, waitDealt } from '../../tests/web/browser.mjs';
@@ -15,6 +16,7 @@ const arg = (name, fallback) => {
 const SITE = arg('--site', join(ROOT, 'build/web'));
 const RUNS = Number(arg('--runs', 3));
 const SECOND = process.argv.includes('--second-visit');
+const THROTTLE = Number(arg('--throttle', 1));
 
 const observe = () => {
   window.qdLongTasks = [];
@@ -29,6 +31,10 @@ for (let i = 0; i < RUNS; ++i) {
   const context = await browser.newContext(PHONE);
   await context.addInitScript(observe);
   const page = await context.newPage();
+  if (THROTTLE > 1) {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: THROTTLE });
+  }
   await page.goto(url);
   await waitDealt(page);
   if (SECOND) {
@@ -47,7 +53,8 @@ for (let i = 0; i < RUNS; ++i) {
   const after = r.longTasks.filter(([start]) => start >= fcp);
   console.log(`run ${i + 1}: paints ${JSON.stringify(r.paints)} marks ${JSON.stringify(r.marks)}`);
   console.log(`  long tasks [start, ms]: ${JSON.stringify(r.longTasks)}; after first contentful paint: ` +
-    `${after.length}, longest ${Math.max(0, ...after.map(([, d]) => d))} ms`);
+    `${after.length}, longest ${Math.max(0, ...after.map(([, d]) => d))} ms, ` +
+    `blocking (the sum of each one's time over 50 ms) ${after.reduce((sum, [, d]) => sum + d - 50, 0)} ms`);
   await browser.close();
 }
 server.close();

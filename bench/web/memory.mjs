@@ -1,10 +1,7 @@
-// What the wasm heap holds, from the tests' probe (a page built with it:
-// scripts/web --with-probe), at three moments: the table just dealt, 3 s
-// later, and with the options popup open after that; by kind (decoded
-// images, copies, the background, text, the frame) and the heap itself, which
-// never shrinks. A fresh browser each run; with --against, that site's page in
-// turns with ours, so two builds are compared in one run:
-//   node bench/web/memory.mjs [--runs N] [--site DIR] [--against DIR]
+// Where the page's renderer process keeps its memory once the table is dealt,
+// by Chromium's own accounting (a memory-infra dump: V8, the wasm code, the
+// allocators, the canvas, shared memory...), for one fresh browser:
+//   node bench/web/memory.mjs [--site DIR] [--path P]
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { PHONE, launchBrowser, waitDealt } from '../../tests/web/browser.mjs';
@@ -15,50 +12,36 @@ const arg = (name, fallback) => {
   const i = process.argv.indexOf(name);
   return i > 0 ? process.argv[i + 1] : fallback;
 };
-const RUNS = Number(arg('--runs', 3));
-const sites = { ours: arg('--site', join(ROOT, 'build/web')) };
-if (arg('--against', null)) sites.against = arg('--against', null);
-const KINDS = ['heap', 'inUse', 'decoded', 'copies', 'stretched', 'text', 'frame'];
-const MOMENTS = ['dealt', 'later', 'options'];
+const SITE = arg('--site', join(ROOT, 'build/web'));
+const PATH = arg('--path', '');
 
-async function oneRun(dir) {
-  const server = await serve(dir, 0);
-  const browser = await launchBrowser();
-  try {
-    const page = await (await browser.newContext(PHONE)).newPage();
-    const memory = () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._qd_probe_memory())));
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
-    await waitDealt(page);
-    const r = { dealt: await memory() };
-    await page.waitForTimeout(3000);
-    r.later = await memory();
-    await page.keyboard.press('o');
-    await page.waitForTimeout(1500);
-    r.options = await memory();
-    return r;
-  } finally {
-    await browser.close();
-    server.close();
-  }
-}
-
-const runs = Object.fromEntries(Object.keys(sites).map((k) => [k, []]));
-for (let i = 0; i < RUNS; ++i)
-  for (const [name, dir] of Object.entries(sites)) {
-    runs[name].push(await oneRun(dir));
-    process.stdout.write(`run ${i + 1}/${RUNS} ${name}\n`);
-  }
-const median = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
-const MiB = (b) => (b / 1048576).toFixed(1);
-for (const [name, rs] of Object.entries(runs)) {
-  console.log(`\n${name} (${sites[name]}), medians of ${rs.length}, MiB:`);
-  console.log(`${''.padEnd(10)}${MOMENTS.map((m) => m.padStart(18)).join('')}`);
-  for (const k of KINDS) {
-    const cells = MOMENTS.map((m) => {
-      const values = rs.map((r) => r[m][k] ?? 0);
-      const lo = Math.min(...values), hi = Math.max(...values);
-      return (MiB(median(values)) + (k === 'heap' && hi > lo ? ` (${MiB(lo)}-${MiB(hi)})` : '')).padStart(18);
-    });
-    console.log(`${k.padEnd(10)}${cells.join('')}`);
-  }
-}
+const server = await serve(SITE, 0);
+const browser = await launchBrowser();
+const context = await browser.newContext(PHONE);
+const page = await context.newPage();
+const cdp = await context.newCDPSession(page);
+await page.goto(`http://127.0.0.1:${server.address().port}/${PATH}`);
+if (PATH === '') await waitDealt(page);
+await page.waitForTimeout(3000);
+const events = [];
+cdp.on('Tracing.dataCollected', (e) => events.push(...e.value));
+const done = new Promise((r) => cdp.once('Tracing.tracingComplete', r));
+await cdp.send('Tracing.start', {
+  transferMode: 'ReportEvents',
+  traceConfig: { includedCategories: ['disabled-by-default-memory-infra'], memoryDumpConfig: { triggers: [] } },
+});
+await cdp.send('Tracing.requestMemoryDump', { deterministic: true, levelOfDetail: 'detailed' });
+await cdp.send('Tracing.end');
+await done;
+const size = (d) => parseInt(d?.attrs?.effective_size?.value ?? d?.attrs?.size?.value ?? '0', 16);
+const mib = (b) => (b / 1048576).toFixed(1).padStart(7);
+// The page's renderer: the process whose V8 holds the most (the wasm heap is V8's).
+const withAllocators = events.filter((e) => e.ph === 'v' && e.args?.dumps?.allocators);
+const dump = withAllocators.sort((x, y) => size(y.args.dumps.allocators.v8) - size(x.args.dumps.allocators.v8))[0];
+const dumps = dump.args.dumps.allocators;
+console.log('the page\'s renderer, by allocator (MiB; the wasm heap, the canvas and compiled code are not among them):');
+const rows = Object.entries(dumps).filter(([name]) => name.split('/').length <= 3 && size(dumps[name]) >= 512 * 1024)
+  .sort((a, b) => a[0].localeCompare(b[0]));
+for (const [name, d] of rows) console.log(`  ${mib(size(d))}  ${name}`);
+await browser.close();
+server.close();

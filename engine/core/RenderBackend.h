@@ -55,6 +55,10 @@ public:
         return false;
     }
     virtual void endWarmUp() {}
+    // True where whatever shows the frames lays a uniform colour over them
+    // itself (a page composites a layer over its canvas): a fade then hands
+    // its colour on instead of blending it into every pixel of every frame.
+    virtual bool coversFramesItself() const { return false; }
 };
 
 // Device services a backend provides.

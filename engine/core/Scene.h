@@ -28,11 +28,17 @@ public:
     void draw(RenderBackend& renderer, const Transform& world, uint8_t opacity) override;
     void update(float dt) override;
     bool isFinished() const { return m_elapsed >= m_duration; }
+    // The colour over the scene shown now, its alpha the fade's.
+    Color4B cover() const;
+    // Makes the next scene's pictures for a slice of time while the old one
+    // still shows; draw() does it too, so a frame that draws nothing calls this.
+    void warmUp(RenderBackend& renderer);
 
 private:
     TransitionFade(float d, Scene* in, Color3B c) : m_duration(d), m_in(in), m_color(c) {}
     friend class Director;
     void setOutScene(Scene* out) { m_out = out; }
+    bool inFirstHalf() const { return m_elapsed < m_duration / 2 && m_out; }
 
     float m_duration;
     float m_elapsed = 0;

@@ -216,6 +216,30 @@ TEST_F(RedrawWholeAlways, AChangeRedrawsTheWholeFrame) {
     EXPECT_TRUE(plan.damage.empty());
 }
 
+// An output that starts black (a page's opaque canvas) and a frame that is
+// black too: the first frame need draw only where its calls draw.
+TEST(RedrawFromBlack, TheFirstFrameRedrawsOnlyItsCallsBoxes) {
+    RedrawPolicy policy;
+    RedrawPolicy::Facts facts;
+    facts.outputPixels = static_cast<long long>(kWidth) * kHeight;
+    facts.keepsFrame = true;
+    facts.outputBlank = true;
+    const std::vector<DrawnCall> calls{{1, kCard}, {2, kOther}};
+    const auto look = [&](const engine::Transform&) { return RedrawPolicy::Picture{7, calls}; };
+    RedrawPolicy::Plan plan = policy.decide(facts, look);
+    ASSERT_TRUE(plan.draw);
+    long long covered = 0, area = 0;
+    for (const PixelBox& d : plan.damage) {
+        covered += d.intersected(kCard).area() + d.intersected(kOther).area();
+        area += d.area();
+    }
+    EXPECT_EQ(covered, kCard.area() + kOther.area());
+    EXPECT_LT(area, facts.outputPixels / 2) << "not the whole frame";
+    // Where the output holds something unknown, the first frame is whole.
+    RedrawPolicy unknown;
+    facts.outputBlank = false;
+    EXPECT_TRUE(unknown.decide(facts, look).damage.empty());
+}
 TEST_F(Redraw, AtRestTheLoopSleepsUntilTheNextLook) {
     const int beats = policy.takeBeatsToNextFrame(facts);
     EXPECT_GT(beats, 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <functional>
@@ -223,6 +224,38 @@ TEST_F(SdlRedraw, TheFrameHookHearsWhetherEachFrameWasPresented) {
     runner().frame(kDt);
     runner().frame(kDt);
     EXPECT_EQ(heard, (std::vector<bool>{false, true, false}));
+}
+
+// Where the page lays the fade over the canvas, the fade's frames draw only
+// when the scene under it changes, the next scene's pictures are still made
+// while the old one stands, and the cover rises, falls and goes.
+TEST_F(SdlRedraw, AFadeLaidOverTheFramesDrawsOnlyTheScenesUnderIt) {
+    std::vector<engine::Color4B> covers;
+    runner().setCoverHook([&](engine::Color4B c, const SDL_FRect&) { covers.push_back(c); });
+    const std::string green = scene.dir().file("green.png");
+    sdltest::writeSolidPng(green, 8, 8, {0, 255, 0, 255});
+    auto* next = engine::Scene::create();
+    auto* sprite = Sprite::create(green);
+    sprite->setScale(12.5f);
+    sprite->setPosition({50, 50});
+    next->addChild(sprite);
+    const size_t decodedBefore = scene.backend().decodedTextureCount();
+    Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, next));
+    const uint64_t before = presented();
+    for (int i = 0; i < 14; ++i) runner().frame(kDt);  // the old scene under a rising cover
+    EXPECT_EQ(presented(), before) << "a frame of the first half drew the old scene again";
+    EXPECT_GT(scene.backend().decodedTextureCount(), decodedBefore) << "the next scene was not warmed";
+    for (int i = 0; i < 24; ++i) runner().frame(kDt);  // past the half, and past the end
+    EXPECT_EQ(presented(), before + 1) << "the next scene is drawn once, when it shows";
+    ASSERT_GE(covers.size(), 4u);
+    EXPECT_EQ(covers.back().a, 0) << "the cover stayed after the fade";
+    const auto peak = std::max_element(covers.begin(), covers.end(), [](auto& x, auto& y) { return x.a < y.a; });
+    EXPECT_GT(peak->a, 230);
+    EXPECT_TRUE(std::is_sorted(covers.begin(), peak + 1, [](auto& x, auto& y) { return x.a < y.a; }));
+    EXPECT_TRUE(std::is_sorted(peak, covers.end() - 1, [](auto& x, auto& y) { return x.a > y.a; }));
+    engine::sdl::FrameImage f;
+    ASSERT_TRUE(scene.backend().readPixels(f));
+    EXPECT_EQ(f.at(100, 100).g, 255) << "the frame under the cover is the next scene, unfaded";
 }
 
 TEST_F(SdlRedraw, WaitingHandlesInputAsItComesAndReturnsAtTheDeadline) {

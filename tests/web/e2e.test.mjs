@@ -34,15 +34,25 @@ async function shotFillingTheCanvas(page, path, state, scale) {
   assert.ok(line.some(([r, , b]) => b > r + 40), `no card back at the stock in ${path}: ${JSON.stringify(line)}`);
 }
 
-// The canvas against the renderer's own frame, read in one task so that no
-// frame runs between the two: a frame presented only in part (the boxes it
-// redrew) must still leave the canvas showing all of it, no stale strip.
+// What the player sees against the renderer's own frame, read in one task so
+// that no frame runs between the two: a frame presented only in part (the
+// boxes it redrew) must still leave the canvas, and the layer over it where
+// one is shown, showing all of it, no stale strip. Gives whether the layer was shown.
 async function canvasShowsTheFrame(page, when) {
   const r = await page.evaluate(() => {
     const f = JSON.parse(Module.UTF8ToString(Module._qd_probe_frame()));
     if (!f.pixels) return { missing: true };
     const canvas = document.getElementById('canvas');
     const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const layer = document.getElementById('layer');
+    const layered = getComputedStyle(layer).display !== 'none';
+    if (layered) {
+      const c = canvas.getBoundingClientRect(), l = layer.getBoundingClientRect(), unit = canvas.width / c.width;
+      const lx = Math.round((l.left - c.left) * unit), ly = Math.round((l.top - c.top) * unit);
+      const over = layer.getContext('2d').getImageData(0, 0, layer.width, layer.height).data;
+      for (let y = 0; y < layer.height; ++y)
+        shown.set(over.subarray(y * layer.width * 4, (y + 1) * layer.width * 4), ((ly + y) * canvas.width + lx) * 4);
+    }
     const frame = Module.HEAPU8;
     let differ = 0, first = null;
     for (let y = 0; y < f.height; ++y) {
@@ -54,11 +64,12 @@ async function canvasShowsTheFrame(page, when) {
         }
       }
     }
-    return { size: [f.width, f.height], canvas: [canvas.width, canvas.height], differ, first };
+    return { size: [f.width, f.height], canvas: [canvas.width, canvas.height], differ, first, layered };
   });
   assert.ok(!r.missing, `no frame to compare ${when}`);
   assert.deepEqual(r.size, r.canvas, `frame and canvas sizes ${when}`);
-  assert.equal(r.differ, 0, `${r.differ} pixels of the canvas differ from the frame ${when}, the first at ${r.first}`);
+  assert.equal(r.differ, 0, `${r.differ} pixels of what is shown differ from the frame ${when}, the first at ${r.first}`);
+  return r.layered;
 }
 
 test('the game on a phone: deal, tap, drag, back, reload, reopen, offline', { timeout: 240000 }, async (t) => {
@@ -124,8 +135,8 @@ test('the game on a phone: deal, tap, drag, back, reload, reopen, offline', { ti
       // A step for each second and one for the autosave (a frame callback would step 60 a second).
       assert.ok(to.stepped - from.stepped <= 2 * seconds + 2, `${to.stepped - from.stepped} steps in ${seconds} s at rest`);
       assert.ok(Math.abs(to.clock - from.clock - seconds) <= 1.05, `the clock counted ${to.clock - from.clock} s in ${seconds} s`);
-      // Only the clock's box was presented in those frames.
-      await canvasShowsTheFrame(page, 'after the clock ticked');
+      // Only the clock's box was presented in those frames, to a layer of its own over the canvas.
+      assert.ok(await canvasShowsTheFrame(page, 'after the clock ticked'), 'the clock ticked on the big canvas');
     });
 
     await t.test('Escape and the back button show the quit prompt', async () => {

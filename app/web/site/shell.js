@@ -281,6 +281,29 @@
     state.started = true;
     canvas.focus();
   }
+  // A colour over the frame's design area (given in the canvas's pixels), its
+  // alpha 0 to 255: the canvas shows through at 1 - alpha over that colour
+  // (black around it, as the frame's bars are), which is the frame blended
+  // with it; the compositor does it, so a fade costs the game no pixel of its own.
+  const cover = document.getElementById('cover');
+  function coverFrames(r, g, b, a, x, y, w, h) {
+    if (a === 0) {
+      cover.style.display = 'none';
+      canvas.style.opacity = '';
+      return;
+    }
+    const box = canvas.getBoundingClientRect();
+    const unit = box.width / canvas.width;
+    Object.assign(cover.style, {
+      display: 'block', left: `${box.left}px`, top: `${box.top}px`, width: `${box.width}px`, height: `${box.height}px`,
+    });
+    Object.assign(cover.firstChild.style, {
+      left: `${x * unit}px`, top: `${y * unit}px`, width: `${w * unit}px`, height: `${h * unit}px`,
+      background: `rgb(${r}, ${g}, ${b})`,
+    });
+    canvas.style.opacity = String(1 - a / 255);
+  }
+
   // The game's own splash is on the canvas: ours goes.
   function firstFrame() {
     mark('firstFrame');
@@ -291,9 +314,11 @@
     mark('gameLoading');
     window.Module = {
       canvas,
+      canvasOverlay: document.getElementById('layer'),
       preRun: [mountData],
       qdGameStarted: gameStarted,
       qdFirstFrame: firstFrame,
+      qdCover: coverFrames,
       qdGameEnded: gameEnded,
       qdNotice: (text) => showNotice(text + ' Tap to go on playing.', { banner: true }),
       print: (text) => console.log(text),

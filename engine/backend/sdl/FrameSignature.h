@@ -34,6 +34,7 @@ public:
                   uint8_t opacity) override;
     void fillRect(const Rect& rect, Color4B color) override;
     void endFrame() override;
+    bool coversFramesItself() const override { return m_target.coversFramesItself(); }
 
     // The value of the last finished frame; 0 before any.
     uint64_t value() const { return m_value; }

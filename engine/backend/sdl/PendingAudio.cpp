@@ -9,13 +9,23 @@ void PendingAudio::preloadEffect(const std::string& path) {
 }
 
 void PendingAudio::handOver(AudioEngine& device) {
-    if (m_ended) {
-        device.end();
-        return;
+    while (!handOverNext(device)) {
     }
-    for (const std::string& path : m_preloads) device.preloadEffect(path);
-    if (m_effectsPaused) device.pauseAllEffects();
-    if (m_musicPaused) device.pauseBackgroundMusic();
+}
+
+bool PendingAudio::handOverNext(AudioEngine& device) {
+    if (m_ended) {
+        if (!m_stateHanded) device.end();
+        m_stateHanded = true;
+        return true;
+    }
+    if (!m_stateHanded) {
+        m_stateHanded = true;
+        if (m_effectsPaused) device.pauseAllEffects();
+        if (m_musicPaused) device.pauseBackgroundMusic();
+    }
+    if (m_preloadsHanded < m_preloads.size()) device.preloadEffect(m_preloads[m_preloadsHanded++]);
+    return m_preloadsHanded >= m_preloads.size();
 }
 
 }  // namespace engine::sdl

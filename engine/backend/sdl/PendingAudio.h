@@ -24,6 +24,9 @@ public:
 
     // Replays onto the real device what was asked of this one, in order.
     void handOver(AudioEngine& device);
+    // The same a piece at a time (the pauses, then one preload a call, each
+    // decoding a sound): true once all is handed over.
+    bool handOverNext(AudioEngine& device);
     const std::vector<std::string>& preloads() const { return m_preloads; }
 
 private:
@@ -31,6 +34,8 @@ private:
     bool m_effectsPaused = false;
     bool m_musicPaused = false;
     bool m_ended = false;
+    bool m_stateHanded = false;
+    size_t m_preloadsHanded = 0;
 };
 
 }  // namespace engine::sdl

@@ -94,10 +94,13 @@ RedrawPolicy::Plan RedrawPolicy::planDraw(const Facts& facts, uint64_t signature
 }
 
 std::vector<PixelBox> RedrawPolicy::damageFor(const Facts& facts) const {
-    if (!m_options.redrawOnlyDamage || m_forceDraw || !showsOurs(facts) || !facts.keepsFrame ||
-        !sameMapping(facts.toOutput, m_presentedMapping))
+    // Black on both sides is what a frame without calls draws.
+    const bool fromBlack = facts.outputBlank && facts.keepsFrame && m_options.redrawOnlyDamage;
+    if (!fromBlack && (!m_options.redrawOnlyDamage || m_forceDraw || !showsOurs(facts) || !facts.keepsFrame ||
+                       !sameMapping(facts.toOutput, m_presentedMapping)))
         return {};
-    std::vector<PixelBox> damage = damageBetween(m_presentedCalls, m_looked.calls);
+    std::vector<PixelBox> damage = damageBetween(
+        fromBlack ? std::span<const DrawnCall>() : std::span<const DrawnCall>(m_presentedCalls), m_looked.calls);
     long long area = 0;
     for (const PixelBox& b : damage) area += b.area();
     // Past most of the window, one clear and one pass are cheaper than many clipped ones.

@@ -55,6 +55,8 @@ public:
         Transform toOutput;            // design space to output pixels
         long long outputPixels = 0;
         bool keepsFrame = false;  // pixels outside the damage survive a present (software renderer)
+        // Nothing was presented yet and both the output and the frame hold black.
+        bool outputBlank = false;
         // Frame intervals until the game can next change by itself (its
         // clock's next second, an action due), when the runner was told; 0
         // when not, and the scene is then looked at every quietLookEvery.

@@ -489,7 +489,15 @@ void SdlRenderBackend::beginFrame() {
 
 bool SdlRenderBackend::beginWarmUp(double seconds) {
     // Only the software renderer makes copies and text ahead of their draw.
-    if (!m_inFrame || !m_software || m_warming) return false;
+    if (!m_software || m_warming) return false;
+    // Between frames too (a frame with nothing new to show draws nothing),
+    // mapped as the next frame will be; the draws touch no pixel either way.
+    if (!m_inFrame) {
+        m_box = letterbox();
+        m_toOutput = m_box.designToOutput();
+        m_inFrame = true;
+        m_warmingBetweenFrames = true;
+    }
     m_warming = true;
     m_warmUntil = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                          std::chrono::duration<double>(seconds));
@@ -498,6 +506,8 @@ bool SdlRenderBackend::beginWarmUp(double seconds) {
 
 void SdlRenderBackend::endWarmUp() {
     m_warming = false;
+    if (m_warmingBetweenFrames) m_inFrame = false;
+    m_warmingBetweenFrames = false;
 }
 
 bool SdlRenderBackend::warmedEnough() const {

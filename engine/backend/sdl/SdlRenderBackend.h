@@ -69,6 +69,9 @@ public:
     void endFrame() override;
     bool beginWarmUp(double seconds) override;
     void endWarmUp() override;
+    bool coversFramesItself() const override { return m_coversFrames; }
+    // Whoever shows the frames lays a fade's colour over them (SdlRunner's cover hook).
+    void setCoversFramesItself(bool on) { m_coversFrames = on; }
 
     void setKeepScreenOn(bool on) override;
     bool openURL(const std::string& url) override;
@@ -203,6 +206,8 @@ private:
     bool m_inFrame = false;
     // Between beginWarmUp and endWarmUp: the draws make, and show nothing.
     bool m_warming = false;
+    bool m_warmingBetweenFrames = false;
+    bool m_coversFrames = false;
     std::chrono::steady_clock::time_point m_warmUntil;
     bool m_keepEveryFrame = false;
     bool m_keepNextFrame = false;

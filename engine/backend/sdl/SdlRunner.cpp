@@ -201,6 +201,7 @@ std::string SdlRunner::rendererName() const {
 
 void SdlRunner::installBackends() {
     m_backend = std::make_unique<SdlRenderBackend>(m_renderer);
+    m_backend->setCoversFramesItself(static_cast<bool>(m_coverHook));
     m_signature = std::make_unique<FrameSignature>(*m_backend);
     m_redraw.restart();
     setRenderBackend(m_backend.get());
@@ -217,6 +218,21 @@ void SdlRunner::openAudio() {
         m_pendingAudio->handOver(*m_audio);
         m_pendingAudio.reset();
     }
+}
+
+bool SdlRunner::openAudioStep() {
+    if (!m_options.audio || !m_window) return true;
+    if (!m_audio) {
+        m_audio = std::make_unique<SdlAudio>();
+        // What the game asks from now on reaches the device; what it asked
+        // before follows a piece a call.
+        AudioEngine::set(m_audio.get());
+        return !m_pendingAudio;
+    }
+    if (!m_pendingAudio) return true;
+    if (!m_pendingAudio->handOverNext(*m_audio)) return false;
+    m_pendingAudio.reset();
+    return true;
 }
 
 void SdlRunner::updateFrameSize() {
@@ -437,9 +453,32 @@ bool SdlRunner::frame(float dt) {
     if (Director::getInstance()->isAnimating()) {
         stepWithoutDrawing(dt);
         presented = drawAsThePolicySays();
+        // A fade laid over the frames draws nothing while its old scene
+        // stands, but the next scene's pictures are still made meanwhile.
+        auto* fade = dynamic_cast<TransitionFade*>(Director::getInstance()->getRunningScene());
+        if (fade && !presented && renderBackend() == m_backend.get()) fade->warmUp(*m_backend);
+        updateCover();
     }
     afterFrame(presented);
     return presented;
+}
+
+void SdlRunner::setCoverHook(CoverHook hook) {
+    m_coverHook = std::move(hook);
+    if (m_backend) m_backend->setCoversFramesItself(static_cast<bool>(m_coverHook));
+}
+
+void SdlRunner::updateCover() {
+    if (!m_coverHook) return;
+    auto* fade = dynamic_cast<TransitionFade*>(Director::getInstance()->getRunningScene());
+    const Color4B cover = fade ? fade->cover() : Color4B{0, 0, 0, 0};
+    const SDL_FRect area = m_backend->letterbox().content();
+    const bool sameArea =
+        area.x == m_coverArea.x && area.y == m_coverArea.y && area.w == m_coverArea.w && area.h == m_coverArea.h;
+    if (cover == m_cover && (sameArea || cover.a == 0)) return;
+    m_cover = cover;
+    m_coverArea = area;
+    m_coverHook(cover, area);
 }
 
 void SdlRunner::stepWithoutDrawing(float dt) {
@@ -499,6 +538,7 @@ RedrawPolicy::Facts SdlRunner::redrawFacts() const {
     f.toOutput = box.designToOutput();
     f.outputPixels = static_cast<long long>(box.outputWidth) * box.outputHeight;
     f.keepsFrame = m_backend->isSoftware();
+    f.outputBlank = m_options.outputStartsBlack && f.framesPresented == 0;
     return f;
 }
 

@@ -62,6 +62,10 @@ struct RunnerOptions : RedrawPolicy::Options {
     bool audio = true;
     // Backspace is the back key too, besides Escape and the Android back key.
     bool backspaceIsBack = true;
+    // The window shows black until its first present (a page's opaque
+    // canvas), as the software renderer's new frame is: the first frame
+    // then hands on only the boxes it draws over that black.
+    bool outputStartsBlack = false;
     // Longest frame time handed to the director, so a stall does not fast-forward the game.
     double maxFrameSeconds = 0.25;
 };
@@ -112,6 +116,9 @@ public:
     // task of its own, so that no task grows long.
     bool openWithAudioLater();
     void openAudio();
+    // openAudio() a task's worth at a time: the device, then one sound the
+    // game asked to preload a call. True once it is all done.
+    bool openAudioStep();
     bool isOpen() const { return m_window != nullptr; }
     const std::string& error() const { return m_error; }
     // "software" or "accelerated": what was actually created.
@@ -159,6 +166,12 @@ public:
     void setRestHint(RestHint hint) { m_restHint = std::move(hint); }
     // The next frame is drawn whatever the predicate says.
     void requestRedraw() { m_redraw.requestRedraw(); }
+    // Lays a colour over the shown frames' design area (in output pixels),
+    // with its alpha; alpha 0 takes it away. With one installed, a scene's
+    // fade is handed here after each frame instead of blended into the
+    // frames, which then change only where the scenes under it do.
+    using CoverHook = std::function<void(Color4B color, const SDL_FRect& area)>;
+    void setCoverHook(CoverHook hook);
 
     // The application's background and foreground handlers, at most once per
     // change (SDL's own Android events come here too).
@@ -252,6 +265,10 @@ private:
     KeyHook m_keyHook;
     CloseHook m_closeHook;
     FrameHook m_frameHook;
+    CoverHook m_coverHook;
+    Color4B m_cover{0, 0, 0, 0};
+    SDL_FRect m_coverArea{0, 0, 0, 0};
+    void updateCover();
     RestHint m_restHint;
     std::chrono::steady_clock::time_point m_lastMoved;
     Clock::time_point m_lastPump{};
