@@ -72,6 +72,13 @@ async function showBar(page) {
   return waitFor(page, (x) => x.buttons && x.buttons.hint, 'the bar in');
 }
 
+// A deal made after `before`: the table it left at rest with no move made.
+// (A table of no moves before the tap is no proof that the tap dealt.)
+const dealtAfter = (before) => {
+  const was = JSON.stringify(before.piles);
+  return (x) => x.dealt && x.moves === 0 && JSON.stringify(x.piles) !== was;
+};
+
 const dialogIs = (title) => (x) => x.dialog !== null && x.dialog.startsWith(`${title} |`);
 
 test('by touch alone: statistics, the win screen, back, winnable deals, the solver, and a long drag', { timeout: 300000 }, async (t) => {
@@ -187,7 +194,7 @@ test('by touch alone: statistics, the win screen, back, winnable deals, the solv
       await page.waitForFunction(() => Module._qd_probe_ready_deals() > 0, null, { timeout: 60000 });
       await showBar(page);
       await tapButton(page, 'play', (x) => x.buttons.newGame && x.playPopup, 'the play popup');
-      await tapButton(page, 'newGame', (x) => x.dealt && x.moves === 0, 'a new deal');
+      await tapButton(page, 'newGame', dealtAfter(await probe(page)), 'a new deal');
       assert.equal(await page.evaluate(() => Module._qd_probe_solve(20000)), 1, 'the deal can be won');
     });
 
@@ -195,7 +202,8 @@ test('by touch alone: statistics, the win screen, back, winnable deals, the solv
       await page.evaluate((order) => order.every((id, i) => Module._qd_probe_next_deal(i, id) === 1), LOSING_ORDER);
       await showBar(page);
       await tapButton(page, 'play', (x) => x.buttons.newGame && x.playPopup, 'the play popup');
-      let s = await tapButton(page, 'newGame', (x) => x.dealt && x.moves === 0 && x.piles[0][0] === 11, 'the known deal');
+      const known = dealtAfter(await probe(page));
+      let s = await tapButton(page, 'newGame', (x) => known(x) && x.piles[0][0] === 11, 'the known deal');
       for (const [from, to, card] of LOSING_MOVES) {
         s = await waitFor(page, (x) => x.atRest && x.dealt, 'the table at rest');
         const moves = s.moves;
