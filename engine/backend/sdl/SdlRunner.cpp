@@ -457,7 +457,7 @@ bool SdlRunner::frame(float dt) {
         // stands, but the next scene's pictures are still made meanwhile.
         auto* fade = dynamic_cast<TransitionFade*>(Director::getInstance()->getRunningScene());
         if (fade && !presented && renderBackend() == m_backend.get()) fade->warmUp(*m_backend);
-        updateCover();
+        updateCover(fade);
     }
     afterFrame(presented);
     return presented;
@@ -468,9 +468,8 @@ void SdlRunner::setCoverHook(CoverHook hook) {
     if (m_backend) m_backend->setCoversFramesItself(static_cast<bool>(m_coverHook));
 }
 
-void SdlRunner::updateCover() {
+void SdlRunner::updateCover(const TransitionFade* fade) {
     if (!m_coverHook) return;
-    auto* fade = dynamic_cast<TransitionFade*>(Director::getInstance()->getRunningScene());
     const Color4B cover = fade ? fade->cover() : Color4B{0, 0, 0, 0};
     const SDL_FRect area = m_backend->letterbox().content();
     const bool sameArea =

@@ -18,6 +18,7 @@
 
 namespace engine {
 class Application;
+class TransitionFade;
 }  // namespace engine
 
 namespace engine::sdl {
@@ -268,7 +269,8 @@ private:
     CoverHook m_coverHook;
     Color4B m_cover{0, 0, 0, 0};
     SDL_FRect m_coverArea{0, 0, 0, 0};
-    void updateCover();
+    // The running fade (or none) after a frame, handed on when its colour or area changed.
+    void updateCover(const TransitionFade* fade);
     RestHint m_restHint;
     std::chrono::steady_clock::time_point m_lastMoved;
     Clock::time_point m_lastPump{};
