@@ -97,6 +97,29 @@ const readRecords = () => new Promise((done, fail) => {
   };
 });
 
+test('a reload 0.3 s after a move keeps it: the page saves as it is hidden', { timeout: 60000 }, async () => {
+  const { server, url } = await startServer(SITE);
+  const home = profile();
+  const errors = [];
+  const { context, page } = await openProfilePage(home, errors);
+  try {
+    await page.goto(url);
+    await waitDealt(page);
+    // Well inside the second the autosave waits for play to settle.
+    const { after } = await draw(page);
+    await page.waitForTimeout(300);
+    await reload(page);
+    const s = await waitDealt(page);
+    assert.deepEqual(s.piles, after.piles);
+    assert.equal(s.moves, after.moves);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close().catch(() => {});
+    server.close();
+    home.remove();
+  }
+});
+
 test('a damaged record in the browser costs only itself, and is kept aside', { timeout: 180000 }, async (t) => {
   const { url, page, errors, close } = await openPhone(SITE, { ...PHONE, serviceWorkers: 'block' });
   try {

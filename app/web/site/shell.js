@@ -86,6 +86,10 @@
       reportWriteFailure(err);
       return;
     }
+    // Committed now, not when the event loop next turns: a page being
+    // unloaded (a reload in its pagehide) never turns it again, and the
+    // browser dropped the transaction with the page.
+    if (tx.commit) tx.commit();
     state.commitsStarted++;
     tx.oncomplete = () => {
       state.syncs++;
